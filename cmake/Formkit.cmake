@@ -1,0 +1,53 @@
+# Helpers shared by every folder of the tree.
+
+# fk_platform_part(NAME SOURCES ... [LIBS ...])
+# One platform folder: an object library whose objects go into libformkit.so.
+function(fk_platform_part name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(formkit_${name} OBJECT ${ARG_SOURCES})
+  set_target_properties(formkit_${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  if(ARG_LIBS)
+    target_link_libraries(formkit_${name} PUBLIC ${ARG_LIBS})
+  endif()
+  target_link_libraries(formkit PRIVATE formkit_${name})
+  # Consumers of libformkit.so need the external libraries' headers too.
+  if(ARG_LIBS)
+    target_link_libraries(formkit PUBLIC ${ARG_LIBS})
+  endif()
+endfunction()
+
+# fk_add_test(NAME SOURCES ... [LIBS ...] [LABELS ...])
+# A GoogleTest program; every test in it becomes a ctest test with its own FORMKIT_HOME.
+function(fk_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
+  set(home ${CMAKE_BINARY_DIR}/test-home/${name})
+  file(MAKE_DIRECTORY ${home})
+  set(labels unit ${ARG_LABELS})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "FORMKIT_HOME=${home};FORMKIT_SOURCE_DIR=${PROJECT_SOURCE_DIR};FORMKIT_BINARY_DIR=${CMAKE_BINARY_DIR}"
+               LABELS "${labels}" TIMEOUT 300)
+endfunction()
+
+# fk_add_bench(NAME SOURCES ... [LIBS ...])
+function(fk_add_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT TARGET benchmark::benchmark)
+    message(STATUS "Google Benchmark not found: ${name} is not built")
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# fk_add_module(NAME SOURCES ... [LIBS ...])
+# A control module: a shared library loaded with dlopen through the registry.
+function(fk_add_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES PREFIX "lib" C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
+  target_link_libraries(${name} PRIVATE formkit ${ARG_LIBS})
+endfunction()
