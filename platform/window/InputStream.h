@@ -1,0 +1,44 @@
+#pragma once
+
+// Synthetic keyboard and mouse input, fed to the desktop as if a person used it: key strokes go to
+// the focus window of the foreground thread (the calling thread when no window is in the
+// foreground), mouse events to the window under the pointer or the capture window. Events are
+// queued on the receiving thread like real input; the thread sees them when it pumps
+// (fk::win::pump_pending, GetMessage). Hot keys, the asynchronous key state, double clicks
+// (CS_DBLCLKS, same button twice on the same window within the double-click time and 4 pixels)
+// and the pointer position follow the stream.
+
+#include "platform/core/WinTypes.h"
+
+#include <string_view>
+
+namespace fk::window {
+
+enum class MouseButton { Left, Right, Middle };
+
+class InputStream {
+public:
+    // Key strokes by virtual key; Shift/Ctrl/Alt are keys like any other (VK_SHIFT, VK_CONTROL,
+    // VK_MENU), so "Ctrl+C" is key_down(VK_CONTROL), press('C'), key_up(VK_CONTROL).
+    void key_down(win::UINT vk);
+    void key_up(win::UINT vk);
+    void press(win::UINT vk); // down then up
+    // Types text: each character on a US layout key, with Shift around it when needed, "\r" and
+    // "\n" as Enter, "\t" as Tab, "\b" as Backspace; any other character as a VK_PACKET stroke that
+    // yields exactly that WM_CHAR.
+    void type(std::u16string_view text);
+
+    // Points are screen pixels.
+    void move_to(win::POINT screen);
+    void button_down(MouseButton button, win::POINT screen);
+    void button_up(MouseButton button, win::POINT screen);
+    void click(MouseButton button, win::POINT screen); // down then up
+    void double_click(MouseButton button, win::POINT screen);
+    // A point given in a window's client coordinates.
+    static win::POINT screen_point(win::HWND hwnd, win::POINT client);
+
+    // Moves the clock the events are stamped with forward, e.g. to keep two clicks apart.
+    void wait(win::DWORD milliseconds);
+};
+
+} // namespace fk::window
