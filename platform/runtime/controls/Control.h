@@ -1,0 +1,154 @@
+#pragma once
+
+// A control placed on a form or inside a container: the extender side of every control (name,
+// index in a control array, container, geometry in twips, tab order, visibility, validation) and
+// the window it lives in. Intrinsic controls (TextBox, Label, ...) derive from it; a control made
+// from a ProgID is held by an ActiveXControl, which is a Control too. Containers (Form,
+// PictureBox, a user control's surface, a container user control) own their children.
+
+#include "platform/core/Result.h"
+#include "platform/core/String.h"
+#include "platform/core/WinTypes.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace fk::com {
+struct IDispatch;
+class Variant;
+class PropertyBag;
+} // namespace fk::com
+
+namespace fk::vb {
+
+class Form;
+struct EventCall;
+
+// A handler of a control's events. By-reference arguments are changed in call.args.
+using EventHandler = std::function<void(class Control& source, EventCall& call)>;
+
+enum class ControlKind {
+    Form,
+    TextBox,
+    Label,
+    PictureBox,
+    CommandButton,
+    CheckBox,
+    ComboBox,
+    Line,
+    Shape,
+    UserControlSurface, // the surface of a user control (the control's own window)
+    ActiveX,            // a control created from a ProgID
+};
+
+class Control {
+public:
+    virtual ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    ControlKind kind() const { return m_kind; }
+    // The class name as form files write it: "TextBox", "Tessela.txt".
+    const core::String& class_name() const { return m_class_name; }
+    const core::String& name() const { return m_name; }
+    void set_name(core::String name) { m_name = std::move(name); }
+    // Index in a control array, or -1 for a control outside any array.
+    int index() const { return m_index; }
+    void set_index(int index) { m_index = index; }
+    // "Text1" or "Option1(2)".
+    core::String display_name() const;
+
+    // The container holding this control (a Form, PictureBox or container control); null for a
+    // form. form() is the form at the top of the container chain, or null.
+    Control* container() const { return m_container; }
+    Form* form() const;
+    // Direct children in the host's order.
+    std::vector<Control*> children() const;
+    virtual bool is_container() const { return false; }
+
+    // Geometry in twips relative to the container's client area.
+    int left() const { return m_left; }
+    int top() const { return m_top; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    virtual core::Status move(int left, int top, int width, int height);
+
+    bool visible() const { return m_visible; }
+    virtual core::Status set_visible(bool visible);
+    // Explicit state; effective_enabled() also asks the containers.
+    bool enabled() const { return m_enabled; }
+    virtual core::Status set_enabled(bool enabled);
+    bool effective_enabled() const;
+    bool effective_visible() const;
+    virtual bool has_enabled() const { return true; } // Line and Shape have no Enabled
+
+    int tab_index() const { return m_tab_index; }
+    void set_tab_index(int index) { m_tab_index = index; }
+    bool tab_stop() const { return m_tab_stop; }
+    void set_tab_stop(bool stop) { m_tab_stop = stop; }
+    bool causes_validation() const { return m_causes_validation; }
+    void set_causes_validation(bool value) { m_causes_validation = value; }
+
+    // True when the control itself can hold the focus (an edit field, a button ...).
+    virtual bool can_take_focus() const { return false; }
+
+    // The control's window, or null before it is created (and for windowless Line and Shape).
+    win::HWND hwnd() const { return m_hwnd; }
+
+    // Dispatch interface by which hosts drive the control by name: the extender properties
+    // (Name, Index, Left, Top, Width, Height, TabIndex, Visible, CausesValidation, Container, Parent)
+    // followed by the control's own properties and methods. Not AddRef'ed.
+    virtual com::IDispatch* dispatch() = 0;
+
+    // Events: handlers run in the order they were added; an event raised by the control reaches
+    // every handler synchronously.
+    void add_event_handler(EventHandler handler) { m_handlers.push_back(std::move(handler)); }
+    void raise(EventCall& call);
+
+    // Persistence of the control's own properties (not the container's keys).
+    virtual core::Status init_properties() { return {}; }
+    virtual core::Status read_properties(com::PropertyBag& bag) = 0;
+    virtual core::Status write_properties(com::PropertyBag& bag) = 0;
+
+    // Twips per pixel of the screen.
+    static int twips_per_pixel_x();
+    static int twips_per_pixel_y();
+
+protected:
+    Control(ControlKind kind, core::String class_name, core::String name);
+
+    // Creates the window under the container's window (when the window layer is present);
+    // geometry from the extender values. Controls work headless without one.
+    virtual core::Status create_window(win::HWND /*parent*/) { return {}; }
+    void set_hwnd(win::HWND hwnd) { m_hwnd = hwnd; }
+    // The window rectangle in the parent's pixels for the current twips geometry.
+    win::RECT pixel_rect() const;
+    void set_geometry_fields(int left, int top, int width, int height);
+
+    // Adds a child the caller has made; the container takes ownership.
+    Control& adopt_child(std::unique_ptr<Control> child);
+    std::unique_ptr<Control> release_child(Control& child);
+    void destroy_window();
+
+private:
+    friend class Form;
+    friend class ContainerAccess;
+
+    ControlKind m_kind;
+    core::String m_class_name;
+    core::String m_name;
+    int m_index = -1;
+    Control* m_container = nullptr;
+    std::vector<std::unique_ptr<Control>> m_children;
+    int m_left = 0, m_top = 0, m_width = 0, m_height = 0;
+    bool m_visible = true;
+    bool m_enabled = true;
+    int m_tab_index = 0;
+    bool m_tab_stop = true;
+    bool m_causes_validation = true;
+    win::HWND m_hwnd = nullptr;
+    std::vector<EventHandler> m_handlers;
+};
+
+} // namespace fk::vb

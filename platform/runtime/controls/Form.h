@@ -1,0 +1,131 @@
+#pragma once
+
+// The container form. A Form holds intrinsic controls and controls created from a ProgID
+// (through the registry and the module loader), sites them (ambient properties, extender,
+// PropertyChanged marking the form changed, events to the host's listener), keeps control
+// arrays and nested containers, moves the focus with validation, and loads and saves form files.
+//
+// What a host (formhost) calls:
+//   auto form = Form::load_file(path);             // or Form::create(u"Form1")
+//   form->set_listener(&listener);                  // every event of every control, by name
+//   form->show(ShowMode::Modeless);                 // windows created, Load/Activate raised
+//   Control* c = form->find(u"txtCpf");             // or find(u"Option1", 2) for an array
+//   invoke_by_name(c->dispatch(), u"Text", DISPATCH_PROPERTYPUT, {...});   // extender + own props
+//   form->set_focus(*c);                            // as a click would (with validation)
+//   form->add(u"Tessela.txt", u"txt1", container);  // as a designer places it (InitProperties)
+//   form->remove(*c);
+//   form->save_file(path);                          // byte-identical for an unchanged loaded form
+
+#include "platform/runtime/controls/Control.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace fk::vb {
+
+class FocusManager;
+
+// The host's view of a form: every event a control raises, and every PropertyChanged.
+class FormListener {
+public:
+    virtual ~FormListener() = default;
+    // source is the control as the form knows it (the form itself for the form's own events).
+    // By-reference arguments the listener changes in call.args go back to the control.
+    virtual void control_event(Control& source, EventCall& call) = 0;
+    virtual void property_changed(Control& /*source*/, core::StringView /*key*/) {}
+};
+
+enum class ShowMode { Modeless, Modal };
+
+enum class FormBorderStyle { None = 0, FixedSingle = 1, Sizable = 2, FixedDialog = 3, FixedToolWindow = 4 };
+
+class Form : public Control {
+public:
+    // An empty form (size 4800 x 3600 twips, caption = name).
+    static core::Result<std::unique_ptr<Form>> create(core::String name);
+    // A form from form-file text (UTF-8) or a file. Errors name the file, line and column.
+    static core::Result<std::unique_ptr<Form>> load_text(std::string_view text,
+                                                         std::u16string_view file_name);
+    static core::Result<std::unique_ptr<Form>> load_file(const std::filesystem::path& path);
+
+    ~Form() override;
+
+    // The form file text, and writing it to a file. A loaded form saved without changes gives the
+    // bytes it was loaded from.
+    core::Result<std::string> save_text();
+    core::Status save_file(const std::filesystem::path& path);
+
+    void set_listener(FormListener* listener) { m_listener = listener; }
+    FormListener* listener() const { return m_listener; }
+
+    // A control anywhere on the form (nested containers included) by name and array index.
+    Control* find(core::StringView name, int index = -1) const;
+    // Every control of the form, depth first in the host's order.
+    std::vector<Control*> all_controls() const;
+
+    // Adds a control as a designer places it: created by built-in class name ("TextBox", ...) or
+    // ProgID ("Tessela.txt"), InitProperties run, placed in container (the form when null).
+    core::Result<Control*> add(core::StringView class_name, core::String name, Control* container = nullptr);
+    // Destroys a control and its children.
+    core::Status remove(Control& control);
+
+    // Gives a control the focus as a click would: Validate on the current control first when the
+    // target's CausesValidation is True; a cancelled Validate keeps the focus where it is.
+    core::Status set_focus(Control& control);
+    // Tab and Shift+Tab.
+    core::Status focus_next();
+    core::Status focus_previous();
+    // The control holding the focus (innermost: Text1 inside a user control), or null.
+    Control* focused_control() const;
+    // The control of this form that holds the focus or contains the control that does.
+    Control* active_control() const;
+
+    // PropertyChanged of any control marks the form changed.
+    bool changed() const { return m_changed; }
+    void set_changed(bool changed) { m_changed = changed; }
+
+    // Creates the windows (if not yet), shows the form and raises Activate; Modal runs a nested
+    // message loop until the form is unloaded.
+    core::Status show(ShowMode mode = ShowMode::Modeless);
+    // Raises Unload (Cancel by reference), hides and destroys the windows; a modal show returns.
+    core::Status unload();
+    bool is_shown() const { return m_shown; }
+
+    core::String caption() const { return m_caption; }
+    core::Status set_caption(core::String caption);
+    std::uint32_t back_color() const { return m_back_color; }
+    core::Status set_back_color(std::uint32_t colour);
+    bool key_preview() const { return m_key_preview; }
+    void set_key_preview(bool value) { m_key_preview = value; }
+    FormBorderStyle border_style() const { return m_border_style; }
+    void set_border_style(FormBorderStyle style) { m_border_style = style; }
+
+    bool is_container() const override { return true; }
+    com::IDispatch* dispatch() override;
+    core::Status read_properties(com::PropertyBag& bag) override;
+    core::Status write_properties(com::PropertyBag& bag) override;
+
+    FocusManager& focus() { return *m_focus; }
+    // Reports a control's event to the listener (the runtime's controls call this).
+    void report_event(Control& source, EventCall& call);
+    void report_property_changed(Control& source, core::StringView key);
+
+protected:
+    explicit Form(core::String name);
+    core::Status create_window(win::HWND parent) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    std::unique_ptr<FocusManager> m_focus;
+    FormListener* m_listener = nullptr;
+    core::String m_caption;
+    std::uint32_t m_back_color = 0x8000000F;
+    bool m_key_preview = false;
+    FormBorderStyle m_border_style = FormBorderStyle::Sizable;
+    bool m_changed = false;
+    bool m_shown = false;
+};
+
+} // namespace fk::vb

@@ -1,0 +1,221 @@
+#pragma once
+
+// The base of a control written on the runtime (the text box `txt`, the frame `Orvel`).
+//
+// A derived class declares its properties, methods and events once, in its constructor, with
+// declare_property / declare_method / declare_event; from that single declaration it gets dispatch
+// by id and by name, its type description, and events through a connection point. It overrides
+// the notifications it handles (InitProperties, ReadProperties, WriteProperties, Resize, Paint,
+// AmbientChanged ...), and uses the surface services below (PropertyChanged, RaiseEvent, Ambient,
+// Extender, ContainedControls, Line, Cls, hDC, TextWidth ...). Constituent controls (an edit
+// field `Text1`, a picture box `Pic` ...) are added with add<TextBox>(u"Text1").
+//
+// Registration: see ControlModule.h (DllGetClassObject / DllRegisterServer in a few lines).
+
+#include "platform/automation/ComObject.h"
+#include "platform/automation/ConnectionPoint.h"
+#include "platform/automation/Dispatch.h"
+#include "platform/automation/EventSource.h"
+#include "platform/automation/Variant.h"
+#include "platform/core/Guid.h"
+#include "platform/core/Result.h"
+#include "platform/core/String.h"
+#include "platform/core/WinTypes.h"
+#include "platform/runtime/controls/Control.h"
+#include "platform/runtime/controls/ScaleMode.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace fk::com {
+class PropertyBag;
+}
+
+namespace fk::vb {
+
+class ControlSite;
+class UserControl;
+class UserControlSurface;
+
+// The interface by which a container recognises a runtime control among the objects a module
+// creates (QueryInterface for it and call user_control()).
+struct IUserControl : com::IUnknown {
+    static constexpr com::IID iid{
+        0x6B2D7E10, 0x3C4F, 0x4A51, {0x9E, 0x61, 0x2F, 0x10, 0x77, 0xC3, 0x5A, 0x01}};
+    using Base = com::IUnknown;
+    virtual UserControl* user_control() = 0;
+
+protected:
+    ~IUserControl() = default;
+};
+
+// Mouse button and Shift masks as mouse events report them.
+enum class MouseAction { Down, Move, Up };
+
+// What a user-control class is: its names and ids, for registration and type descriptions.
+struct UserControlClassInfo {
+    core::String library_name; // "Tessela"
+    core::String class_name;   // "txt"
+    core::CLSID clsid;
+    core::IID dispatch_iid; // the _txt interface
+    core::IID events_iid;   // the __txt interface
+    core::Guid library_id;  // the type library
+    bool container = false; // accepts child controls (a simple-frame container)
+    core::String prog_id() const { return library_name + u"." + class_name; }
+};
+
+class UserControl
+    : public com::ComObject<UserControl, com::IDispatch, com::IConnectionPointContainer, IUserControl> {
+public:
+    using Getter = std::function<core::Result<com::Variant>()>;
+    using Putter = std::function<core::Status(const com::Variant& value)>;
+    using Method = std::function<core::Result<com::Variant>(std::vector<com::Variant>& args)>;
+
+    // IDispatch, IConnectionPointContainer, IUserControl.
+    HRESULT GetIDsOfNames(std::span<const std::u16string> names, com::DISPID* ids) override;
+    HRESULT Invoke(com::DISPID id, com::WORD flags, com::DispParams& params, com::Variant* result,
+                   com::ExcepInfo* excep) override;
+    HRESULT FindConnectionPoint(const com::IID& events_iid, com::IConnectionPoint** out) override;
+    UserControl* user_control() override { return this; }
+
+    const UserControlClassInfo& class_info() const { return m_info; }
+    // The name of a declared event, or "" for an unknown id.
+    core::String event_name(com::DISPID id) const;
+
+    // ---- Driven by the container (Form's site, tests) ----
+    // Site first, then the window, then exactly one of init_new / load.
+    core::Status set_site(ControlSite* site);
+    ControlSite* site() const { return m_site; }
+    core::Status create_surface(win::HWND parent, win::RECT pixel_rect);
+    void destroy_surface();
+    core::Status init_new();                  // InitProperties
+    core::Status load(com::PropertyBag& bag); // ReadProperties
+    core::Status save(com::PropertyBag& bag); // WriteProperties
+    core::Status ambient_changed(core::StringView name);
+    core::Status show_surface(bool visible);         // Show once when first shown
+    core::Status move_surface(win::RECT pixel_rect); // Resize when the size changes
+    // The control's surface as a container of constituent (and, for a container, contained) controls.
+    UserControlSurface& surface() { return *m_surface; }
+    win::HWND hWnd() const;
+
+protected:
+    explicit UserControl(UserControlClassInfo info);
+    ~UserControl() override;
+
+    // ---- Declaration, in the derived constructor ----
+    // A property with a get and (optionally) a put; put_ref marks a put-by-reference (Set) property
+    // such as Font. Dispids are the class's fixed ids.
+    enum class PutKind { None, Value, Reference };
+    void declare_property(core::String name, com::DISPID id, com::VARTYPE type, Getter get, Putter put,
+                          PutKind put_kind = PutKind::Value, core::String description = {});
+    void declare_method(core::String name, com::DISPID id, Method method, core::String description = {});
+    // An event; parameter names in order (types as declared), by-reference parameters marked.
+    struct EventParam {
+        core::String name;
+        com::VARTYPE type;
+        bool by_ref = true;
+    };
+    void declare_event(core::String name, com::DISPID id, std::vector<EventParam> params = {},
+                       core::String description = {});
+
+    // ---- Notifications: override what the control handles ----
+    virtual void Initialize() {}
+    virtual core::Status InitProperties() { return {}; }
+    virtual core::Status ReadProperties(com::PropertyBag&) { return {}; }
+    virtual core::Status WriteProperties(com::PropertyBag&) { return {}; }
+    virtual void Terminate() {}
+    virtual core::Status Resize() { return {}; }
+    virtual core::Status Show() { return {}; }
+    virtual core::Status Paint() { return {}; }
+    virtual core::Status AccessKeyPress(std::int16_t /*KeyAscii*/) { return {}; }
+    virtual core::Status AmbientChanged(const core::String& /*PropertyName*/) { return {}; }
+    virtual core::Status Click() { return {}; }
+    virtual core::Status DblClick() { return {}; }
+    virtual core::Status MouseDown(std::int16_t /*Button*/, std::int16_t /*Shift*/, float /*X*/,
+                                   float /*Y*/) {
+        return {};
+    }
+    virtual core::Status MouseMove(std::int16_t /*Button*/, std::int16_t /*Shift*/, float /*X*/,
+                                   float /*Y*/) {
+        return {};
+    }
+    virtual core::Status MouseUp(std::int16_t /*Button*/, std::int16_t /*Shift*/, float /*X*/, float /*Y*/) {
+        return {};
+    }
+
+    // ---- Services ----
+    // The host will save the control (marks the form changed).
+    void PropertyChanged(core::StringView key);
+    // Raises a declared event synchronously; by-reference arguments come back changed in args.
+    core::Status RaiseEvent(com::DISPID id, std::vector<com::Variant>& args);
+    core::Status RaiseEvent(com::DISPID id);
+
+    // Ambient properties of the container. Font is a new font object with the container's font.
+    core::Result<com::ComPtr<com::IDispatch>> Ambient_Font();
+    core::String Ambient_DisplayName();
+    bool Ambient_UserMode();
+    std::uint32_t Ambient_BackColor();
+    core::Result<com::Variant> Ambient(core::StringView name);
+
+    // The extender; a member it lacks fails with error 438.
+    com::IDispatch* Extender();
+    core::Result<com::Variant> Extender_property(core::StringView name);
+    core::Status Extender_put(core::StringView name, com::Variant value);
+    core::Result<com::ComPtr<com::IDispatch>> Extender_Parent();
+
+    // The controls placed inside this container control, direct children only, in the host's order.
+    core::Result<std::vector<com::ComPtr<com::IDispatch>>> ContainedControls();
+
+    // Constituent controls on the surface.
+    template <typename T>
+    T& add(core::String name) {
+        auto control = std::make_unique<T>(std::move(name));
+        T& ref = *control;
+        add_constituent(std::move(control));
+        return ref;
+    }
+
+    // Surface size in twips (the extender's Width/Height) and inner scale.
+    int Width() const;
+    int Height() const;
+    core::Status set_Width(int twips);
+    core::Status set_Height(int twips);
+    ScaleMode scale_mode() const;
+    void set_ScaleMode(ScaleMode mode);
+    double ScaleWidth() const;
+    double ScaleHeight() const;
+
+    // Drawing on the surface (in scale units). With AutoRedraw the drawing persists across repaints.
+    std::uint32_t BackColor() const;
+    core::Status set_BackColor(std::uint32_t colour);
+    std::uint32_t ForeColor() const;
+    core::Status set_ForeColor(std::uint32_t colour);
+    bool AutoRedraw() const;
+    void set_AutoRedraw(bool value);
+    int DrawWidth() const;
+    core::Status set_DrawWidth(int width);
+    core::Status Line(double x1, double y1, double x2, double y2, std::int64_t colour = -1);
+    core::Status Cls();
+    core::Status Refresh();
+    win::HDC hDC();
+    core::Status set_FontName(core::String face);
+    core::Status set_FontSize(double points);
+    double FontSize() const;
+    core::Result<double> TextWidth(core::StringView text);
+    core::Result<double> TextHeight(core::StringView text);
+
+private:
+    friend class UserControlSurface;
+    void add_constituent(std::unique_ptr<Control> control);
+    void* query_extra(const com::IID& iid) override;
+
+    struct Members;
+    UserControlClassInfo m_info;
+    std::unique_ptr<Members> m_members;
+    std::unique_ptr<UserControlSurface> m_surface;
+    com::EventSource m_events;
+    ControlSite* m_site = nullptr;
+};
+
+} // namespace fk::vb
