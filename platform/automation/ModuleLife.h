@@ -1,0 +1,29 @@
+#pragma once
+
+#include <atomic>
+
+namespace fk::com {
+
+// Counts a module's live objects and server locks, so that the module can answer DllCanUnloadNow.
+// A control module keeps one ModuleLife for its objects; the platform has its own (platform_module_life).
+class ModuleLife {
+public:
+    void lock() { ++m_locks; }
+    void unlock() { --m_locks; }
+    void object_created() { ++m_objects; }
+    void object_destroyed() { --m_objects; }
+
+    long locks() const { return m_locks.load(); }
+    long objects() const { return m_objects.load(); }
+    // True when no object is alive and no lock is held: the DllCanUnloadNow answer is S_OK.
+    bool can_unload() const { return m_locks.load() == 0 && m_objects.load() == 0; }
+
+private:
+    std::atomic<long> m_locks{0};
+    std::atomic<long> m_objects{0};
+};
+
+// The platform library's own counter (fonts, pictures, connection points...).
+ModuleLife& platform_module_life();
+
+} // namespace fk::com
