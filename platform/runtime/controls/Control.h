@@ -14,9 +14,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/automation/DispatchTable.h"
+#include "platform/runtime/controls/KeySequence.h"
+
 namespace fk::com {
-struct IDispatch;
-class Variant;
 class PropertyBag;
 } // namespace fk::com
 
@@ -65,6 +66,12 @@ public:
     Form* form() const;
     // Direct children in the host's order.
     std::vector<Control*> children() const;
+    // The controls the focus walks into after this one, in the host's order: the children, and for
+    // a user control also its constituents.
+    virtual std::vector<Control*> focus_children() const { return children(); }
+    // Links a control to a logical container without owning it (a user control's surface to the
+    // form's control that holds the user control).
+    void link_container(Control* container) { m_container = container; }
     virtual bool is_container() const { return false; }
 
     // Geometry in twips relative to the container's client area.
@@ -97,19 +104,45 @@ public:
     win::HWND hwnd() const { return m_hwnd; }
 
     // Dispatch interface by which hosts drive the control by name: the extender properties
-    // (Name, Index, Left, Top, Width, Height, TabIndex, Visible, CausesValidation, Container, Parent)
-    // followed by the control's own properties and methods. Not AddRef'ed.
-    virtual com::IDispatch* dispatch() = 0;
+    // (Name, Index, Left, Top, Width, Height, TabIndex, TabStop, Visible, CausesValidation,
+    // Container, Parent) followed by the control's own properties and methods. Not AddRef'ed; the
+    // object outlives the control when someone keeps a reference, and then fails every call.
+    com::IDispatch* dispatch();
+
+    // The control's own members: a table called on own_object() (intrinsic controls), or the
+    // IDispatch of the object (a control made from a ProgID).
+    virtual const com::DispatchTableCore* own_table() const { return nullptr; }
+    virtual void* own_object() { return this; }
+    virtual com::IDispatch* own_dispatch() { return nullptr; }
+
+    // Keyboard input while the control has the focus (the form routes key strokes here).
+    virtual core::Status on_key(const KeyStroke& /*stroke*/) { return {}; }
+    // Focus notifications (GotFocus / LostFocus), and the Validate question before the focus
+    // leaves for a control whose CausesValidation is True: returns true when Cancel was set.
+    virtual core::Status on_got_focus();
+    virtual core::Status on_lost_focus();
+    virtual core::Result<bool> on_validate();
+    // A click on the control (the pointer's press and release); x, y in pixels inside it.
+    virtual core::Status on_click(int /*x*/, int /*y*/) { return {}; }
+
+    // Raises a named event with arguments to the handlers and then to the form's listener.
+    core::Status raise_event(core::StringView name, com::DISPID id, std::vector<com::Variant>& args);
+    core::Status raise_event(core::StringView name, com::DISPID id);
 
     // Events: handlers run in the order they were added; an event raised by the control reaches
     // every handler synchronously.
     void add_event_handler(EventHandler handler) { m_handlers.push_back(std::move(handler)); }
+    // Handlers first, then (when the control is on a form and not a constituent of a user
+    // control) the form's listener.
     void raise(EventCall& call);
+    // A constituent control's events go to the user control's code only, not to the form.
+    void set_reports_to_form(bool value) { m_reports_to_form = value; }
+    bool reports_to_form() const { return m_reports_to_form; }
 
     // Persistence of the control's own properties (not the container's keys).
     virtual core::Status init_properties() { return {}; }
-    virtual core::Status read_properties(com::PropertyBag& bag) = 0;
-    virtual core::Status write_properties(com::PropertyBag& bag) = 0;
+    virtual core::Status read_properties(com::PropertyBag& bag);
+    virtual core::Status write_properties(com::PropertyBag& bag);
 
     // Twips per pixel of the screen.
     static int twips_per_pixel_x();
@@ -134,6 +167,7 @@ protected:
 private:
     friend class Form;
     friend class ContainerAccess;
+    class Dispatch;
 
     ControlKind m_kind;
     core::String m_class_name;
@@ -149,6 +183,8 @@ private:
     bool m_causes_validation = true;
     win::HWND m_hwnd = nullptr;
     std::vector<EventHandler> m_handlers;
+    bool m_reports_to_form = true;
+    com::ComPtr<Dispatch> m_dispatch;
 };
 
 } // namespace fk::vb

@@ -102,7 +102,7 @@ public:
     void set_border_style(FormBorderStyle style) { m_border_style = style; }
 
     bool is_container() const override { return true; }
-    com::IDispatch* dispatch() override;
+    const com::DispatchTableCore* own_table() const override;
     core::Status read_properties(com::PropertyBag& bag) override;
     core::Status write_properties(com::PropertyBag& bag) override;
 

@@ -2,9 +2,10 @@
 
 // The base of a control written on the runtime (the text box `txt`, the frame `Orvel`).
 //
-// A derived class declares its properties, methods and events once, in its constructor, with
-// declare_property / declare_method / declare_event; from that single declaration it gets dispatch
-// by id and by name, its type description, and events through a connection point. It overrides
+// A derived class declares its properties, methods and events once, in a static
+// com::DispatchTable<Derived>, and hands it to this base; from that single declaration it gets
+// dispatch by id and by name, its type description, default persistence of the properties marked
+// persist(), and events (RaiseEvent) through a connection point and the container's site. It overrides
 // the notifications it handles (InitProperties, ReadProperties, WriteProperties, Resize, Paint,
 // AmbientChanged ...), and uses the surface services below (PropertyChanged, RaiseEvent, Ambient,
 // Extender, ContainedControls, Line, Cls, hDC, TextWidth ...). Constituent controls (an edit
@@ -15,6 +16,7 @@
 #include "platform/automation/ComObject.h"
 #include "platform/automation/ConnectionPoint.h"
 #include "platform/automation/Dispatch.h"
+#include "platform/automation/DispatchTable.h"
 #include "platform/automation/EventSource.h"
 #include "platform/automation/Variant.h"
 #include "platform/core/Guid.h"
@@ -68,15 +70,13 @@ struct UserControlClassInfo {
 class UserControl
     : public com::ComObject<UserControl, com::IDispatch, com::IConnectionPointContainer, IUserControl> {
 public:
-    using Getter = std::function<core::Result<com::Variant>()>;
-    using Putter = std::function<core::Status(const com::Variant& value)>;
-    using Method = std::function<core::Result<com::Variant>(std::vector<com::Variant>& args)>;
-
+    ~UserControl() override;
     // IDispatch, IConnectionPointContainer, IUserControl.
-    HRESULT GetIDsOfNames(std::span<const std::u16string> names, com::DISPID* ids) override;
-    HRESULT Invoke(com::DISPID id, com::WORD flags, com::DispParams& params, com::Variant* result,
-                   com::ExcepInfo* excep) override;
-    HRESULT FindConnectionPoint(const com::IID& events_iid, com::IConnectionPoint** out) override;
+    com::HRESULT GetIDsOfNames(std::span<const std::u16string> names, com::DISPID* ids) override;
+    com::HRESULT Invoke(com::DISPID id, com::WORD flags, com::DispParams& params, com::Variant* result,
+                        com::ExcepInfo* excep) override;
+    com::HRESULT GetTypeInfo(std::shared_ptr<const com::InterfaceDescription>* out) override;
+    com::HRESULT FindConnectionPoint(const com::IID& events_iid, com::IConnectionPoint** out) override;
     UserControl* user_control() override { return this; }
 
     const UserControlClassInfo& class_info() const { return m_info; }
@@ -93,37 +93,25 @@ public:
     core::Status load(com::PropertyBag& bag); // ReadProperties
     core::Status save(com::PropertyBag& bag); // WriteProperties
     core::Status ambient_changed(core::StringView name);
-    core::Status show_surface(bool visible);         // Show once when first shown
-    core::Status move_surface(win::RECT pixel_rect); // Resize when the size changes
+    core::Status show_surface(bool visible);            // Show once when first shown
+    core::Status move_surface(win::RECT pixel_rect);    // Resize when the size changes
+    core::Status set_size_twips(int width, int height); // likewise, in twips
     // The control's surface as a container of constituent (and, for a container, contained) controls.
     UserControlSurface& surface() { return *m_surface; }
     win::HWND hWnd() const;
 
 protected:
-    explicit UserControl(UserControlClassInfo info);
-    ~UserControl() override;
-
-    // ---- Declaration, in the derived constructor ----
-    // A property with a get and (optionally) a put; put_ref marks a put-by-reference (Set) property
-    // such as Font. Dispids are the class's fixed ids.
-    enum class PutKind { None, Value, Reference };
-    void declare_property(core::String name, com::DISPID id, com::VARTYPE type, Getter get, Putter put,
-                          PutKind put_kind = PutKind::Value, core::String description = {});
-    void declare_method(core::String name, com::DISPID id, Method method, core::String description = {});
-    // An event; parameter names in order (types as declared), by-reference parameters marked.
-    struct EventParam {
-        core::String name;
-        com::VARTYPE type;
-        bool by_ref = true;
-    };
-    void declare_event(core::String name, com::DISPID id, std::vector<EventParam> params = {},
-                       core::String description = {});
+    // table is the class's one declaration of its properties, methods and events
+    // (com::DispatchTable<Derived>, built once), self the derived object (`this` of Derived) that
+    // the table's entries are called on.
+    UserControl(UserControlClassInfo info, const com::DispatchTableCore& table, void* self);
 
     // ---- Notifications: override what the control handles ----
     virtual void Initialize() {}
     virtual core::Status InitProperties() { return {}; }
-    virtual core::Status ReadProperties(com::PropertyBag&) { return {}; }
-    virtual core::Status WriteProperties(com::PropertyBag&) { return {}; }
+    // Default: the table's persisted properties (persist()), in their order.
+    virtual core::Status ReadProperties(com::PropertyBag& bag);
+    virtual core::Status WriteProperties(com::PropertyBag& bag);
     virtual void Terminate() {}
     virtual core::Status Resize() { return {}; }
     virtual core::Status Show() { return {}; }
@@ -212,6 +200,8 @@ private:
 
     struct Members;
     UserControlClassInfo m_info;
+    const com::DispatchTableCore& m_table;
+    void* m_self;
     std::unique_ptr<Members> m_members;
     std::unique_ptr<UserControlSurface> m_surface;
     com::EventSource m_events;
