@@ -48,7 +48,8 @@ public:
 
     std::int16_t type() const { return m_type; }
     win::HBITMAP bitmap() const { return m_bitmap; }
-    std::uint32_t handle() const; // the handle value as the Handle property reports it
+    // The handle value; the Handle property reports it as VT_I4 when it fits, else as VT_R8.
+    std::uint64_t handle() const;
     win::SIZE pixel_size() const { return m_pixels; }
     std::int32_t width_himetric() const;
     std::int32_t height_himetric() const;

@@ -134,6 +134,7 @@ private:
 
     VARTYPE m_vt = VT_EMPTY;
     union {
+        std::uint64_t m_bits = 0; // the whole union, for copying
         std::int16_t m_i2;
         std::int32_t m_i4;
         std::uint8_t m_ui1;
