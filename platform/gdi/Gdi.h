@@ -381,7 +381,7 @@ inline BOOL GetTextMetrics(HDC dc, TEXTMETRICW* metrics) {
     return GetTextMetricsW(dc, metrics);
 }
 int GetTextFaceW(HDC dc, int count, WCHAR* face); // the installed face actually used
-// 8-bit strings are Windows-1252 (the system's 8-bit code page).
+// 8-bit strings are UTF-8, the platform's 8-bit code page.
 BOOL GetTextExtentPoint32W(HDC dc, const WCHAR* text, int length, SIZE* size);
 BOOL GetTextExtentPoint32A(HDC dc, const char* text, int length, SIZE* size);
 BOOL TextOutW(HDC dc, int x, int y, const WCHAR* text, int length);
