@@ -1,0 +1,73 @@
+// regctl register MODULE | unregister MODULE | list
+// Registers a control module in the registry of $FORMKIT_HOME by calling its own entry points,
+// and prints the result code of each entry point it calls.
+#include "platform/automation/ModuleLoader.h"
+#include "platform/automation/Registration.h"
+#include "platform/automation/Registry.h"
+#include "platform/core/String.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+using namespace fk::com;
+using fk::core::HRESULT;
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: regctl register MODULE\n"
+                         "       regctl unregister MODULE\n"
+                         "       regctl list\n");
+    return 2;
+}
+
+void print_result(const char* entry_point, HRESULT hr) {
+    std::printf("%s: %s\n", entry_point, fk::core::hex(hr).c_str());
+}
+
+int run_registration(const std::string& path, bool registering) {
+    const char* entry_point = registering ? "DllRegisterServer" : "DllUnregisterServer";
+    auto module = Module::open(path);
+    if (!module) {
+        std::fprintf(stderr, "regctl: %s\n", fk::core::to_utf8(module.error().description).c_str());
+        print_result(entry_point, module.code());
+        return 1;
+    }
+    HRESULT hr = registering ? (*module)->register_server() : (*module)->unregister_server();
+    print_result(entry_point, hr);
+    // Asked before the module is closed, as every unloading does.
+    print_result("DllCanUnloadNow", (*module)->can_unload_now() ? fk::core::S_OK : fk::core::S_FALSE);
+    return fk::core::SUCCEEDED(hr) ? 0 : 1;
+}
+
+std::string flag_names(ClassFlags flags) {
+    std::string names;
+    if (has_flag(flags, ClassFlags::Control)) names += " control";
+    if (has_flag(flags, ClassFlags::Insertable)) names += " insertable";
+    if (has_flag(flags, ClassFlags::SimpleFrame)) names += " simple-frame";
+    return names;
+}
+
+int list() {
+    auto classes = registered_classes();
+    if (!classes) {
+        std::fprintf(stderr, "regctl: %s\n", fk::core::to_utf8(classes.error().description).c_str());
+        return 1;
+    }
+    for (const auto& c : *classes)
+        std::printf("%s %s %s%s\n", c.clsid.to_utf8().c_str(), fk::core::to_utf8(c.progid).c_str(),
+                    c.module_path.c_str(), flag_names(c.flags).c_str());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    std::string_view command = argv[1];
+    if (command == "list" && argc == 2) return list();
+    if ((command == "register" || command == "unregister") && argc == 3)
+        return run_registration(argv[2], command == "register");
+    return usage();
+}
