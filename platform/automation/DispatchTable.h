@@ -210,6 +210,8 @@ core::Result<Variant> call_with_args(T& object, F f, std::span<Variant> args,
         }
         std::get<i>(values) = converted.release_value();
     };
+    (void)load;
+    (void)args;
     (load(std::integral_constant<std::size_t, I>{}, args[I]), ...);
     if (status.is_error()) return status.release_error();
     auto result = call_to_result(f, object, std::get<I>(values)...);
@@ -228,6 +230,7 @@ core::Result<Variant> call_with_args(T& object, F f, std::span<Variant> args,
             }
         }
     };
+    (void)store;
     (store(std::integral_constant<std::size_t, I>{}, args[I]), ...);
     if (written.is_error()) return written.release_error();
     return result;
