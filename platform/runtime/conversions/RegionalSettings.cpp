@@ -1,7 +1,5 @@
 #include "platform/runtime/conversions/RegionalSettings.h"
 
-#include <cstring>
-
 namespace fk::vb {
 
 RegionalSettings RegionalSettings::brazilian_portuguese() {
@@ -16,15 +14,7 @@ RegionalSettings RegionalSettings::united_states_english() {
     settings.time_separator = u':';
     settings.date_order = DateOrder::MonthDayYear;
     settings.default_decimals = 2;
-    settings.icu_locale = "en_US";
     return settings;
-}
-
-bool RegionalSettings::operator==(const RegionalSettings& other) const {
-    return decimal_separator == other.decimal_separator && thousands_separator == other.thousands_separator &&
-           date_separator == other.date_separator && time_separator == other.time_separator &&
-           date_order == other.date_order && default_decimals == other.default_decimals &&
-           std::strcmp(icu_locale, other.icu_locale) == 0;
 }
 
 namespace {

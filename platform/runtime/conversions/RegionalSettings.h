@@ -18,13 +18,11 @@ struct RegionalSettings {
     DateOrder date_order = DateOrder::DayMonthYear;
     // Decimals FormatNumber uses when the caller passes a negative count.
     int default_decimals = 2;
-    // The ICU locale for case mapping ("pt_BR", "en_US").
-    const char* icu_locale = "pt_BR";
 
     static RegionalSettings brazilian_portuguese();
     static RegionalSettings united_states_english();
 
-    bool operator==(const RegionalSettings&) const;
+    bool operator==(const RegionalSettings&) const = default;
 };
 
 // The process-wide setting every conversion without an explicit settings argument uses.
