@@ -113,6 +113,12 @@ struct WINDOWPOS {
     UINT flags = 0;
 };
 
+// WM_STYLECHANGING / WM_STYLECHANGED record (wParam GWL_STYLE or GWL_EXSTYLE).
+struct STYLESTRUCT {
+    DWORD styleOld = 0;
+    DWORD styleNew = 0;
+};
+
 struct MSG {
     HWND hwnd = nullptr;
     UINT message = 0;

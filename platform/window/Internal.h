@@ -1,0 +1,38 @@
+#pragma once
+
+// Helpers shared by the window manager's source files.
+
+#include "platform/window/WindowManager.h"
+
+namespace fk::window {
+
+inline constexpr std::uint64_t desktop_handle_value = 0xFFFFFFFFull;
+inline win::HWND desktop_handle() {
+    return win::handle_cast<win::HWND>(desktop_handle_value);
+}
+
+win::RECT screen_bounds();
+
+// Painting (lock held). `area` is in client coordinates; null means the whole client area.
+void invalidate_locked(WindowManager& wm, Window& window, const win::RECT* area, bool erase, bool children);
+// Marks everything visible on a part of the screen for repainting, and repaints the bare desktop there.
+void invalidate_screen_locked(WindowManager& wm, const win::RECT& area);
+// Wakes every thread that has something new to paint.
+void wake_painters(WindowManager& wm);
+// Finds the next window of a thread to paint (parents before children, bottom sibling first).
+win::HWND next_window_to_paint(WindowManager& wm, win::DWORD thread_id, win::HWND filter);
+
+// Focus and activation: called before a window (and its subtree) is hidden or destroyed, so that
+// focus, activation and capture move away from it.
+void release_input_from(win::HWND hwnd);
+
+// Removes a window's queued messages and timers from its thread's queue.
+void purge_queue(ThreadQueue& queue, win::HWND hwnd);
+
+// Sends WM_WINDOWPOSCHANGING/CHANGED and applies the change (no lock held).
+bool set_window_pos(win::HWND hwnd, win::HWND insert_after, int x, int y, int cx, int cy, win::UINT flags);
+
+// UTF-8 text of the "A" functions.
+std::u16string widen(const char* text);
+
+} // namespace fk::window
