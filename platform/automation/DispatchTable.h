@@ -225,6 +225,8 @@ core::Result<Variant> call_with_args(T& object, F f, std::span<Variant> args,
                 auto declared = coerce_to_declared(to_variant(std::get<i>(values)), params[i].type.vt);
                 if (declared.is_error())
                     written = declared.release_error();
+                else if (params[i].type.vt == VT_VARIANT)
+                    arg.deref() = declared.release_value(); // a Variant parameter may change its type
                 else
                     written = arg.assign(declared.value());
             }
@@ -247,6 +249,7 @@ core::Result<Variant> call_with_args(T& object, F f, std::span<Variant> args,
 //                {param(u"ImageWidth", VT_I4, ByRef::Yes), ...});
 //   table.event(u"KeyPress", 3, {param(u"KeyAscii", VT_I2, ByRef::Yes)});
 //
+// A VT_BOOL value reaches an integer parameter as -1 or 0 (take `bool` for true/false).
 // Getters are T member functions (const or not) returning a value or Result<value>; setters take
 // one value and return void or Result<void>; method parameters declared `A&` are by reference and
 // their final values are written back to by-reference arguments. Errors returned as Result reach the

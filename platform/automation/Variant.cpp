@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <ostream>
 
 namespace fk::com {
 
@@ -415,6 +416,10 @@ bool Variant::operator==(const Variant& other) const {
     default:
         return false;
     }
+}
+
+void PrintTo(const Variant& value, std::ostream* os) {
+    *os << value.debug_string();
 }
 
 std::string vartype_name(VARTYPE type) {

@@ -4,6 +4,7 @@
 #include "platform/core/Result.h"
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -148,6 +149,9 @@ private:
     std::u16string m_str;
     ComPtr<IUnknown> m_object;
 };
+
+// GoogleTest prints Variants with their debug_string.
+void PrintTo(const Variant& value, std::ostream* os);
 
 // The name of a type tag: "VT_I2", "VT_BYREF|VT_BSTR".
 std::string vartype_name(VARTYPE type);

@@ -58,6 +58,7 @@ public:
     }
     std::int32_t Add(std::int32_t a, std::int32_t b) { return a + b; }
     void Reset() { m_Limit = 0; }
+    void Describe(Variant& value) { value = Variant(u"described"); }
 
     static const DispatchTable<Gauge>& dispatch_table();
 };
@@ -90,6 +91,7 @@ const DispatchTable<Gauge>& Gauge::dispatch_table() {
         t->method(u"Add", 39, VT_I4, &Gauge::Add,
                   {param(u"a", VT_I4), optional_param(u"b", VT_I4, Variant(10))});
         t->method(u"Reset", 40, VT_VOID, &Gauge::Reset);
+        t->method(u"Describe", 41, VT_VOID, &Gauge::Describe, {param(u"value", VT_VARIANT)});
         t->event(u"KeyPress", 3, {param(u"KeyAscii", VT_I2, ByRef::Yes)});
         t->event(u"Change", 4);
         t->set_persist_order({u"Caption", u"Formato"});
@@ -185,6 +187,12 @@ TEST_F(GaugeTest, MethodWritesByReferenceOutputsBackToTheCaller) {
     Variant w2(5);
     ASSERT_TRUE(call_method(disp.get(), u"GetCapStatus", {w2, Variant(0), Variant(false)}).has_value());
     EXPECT_EQ(w2, Variant(5));
+}
+
+TEST_F(GaugeTest, ByReferenceVariantParameterMayChangeTheCallersType) {
+    Variant value(5);
+    ASSERT_TRUE(call_method(disp.get(), u"Describe", {Variant::by_ref(value)}).has_value());
+    EXPECT_EQ(value, Variant(u"described"));
 }
 
 TEST_F(GaugeTest, OptionalParametersAndParameterCounts) {
