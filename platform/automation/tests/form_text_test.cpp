@@ -1,4 +1,5 @@
 #include "platform/automation/FormText.h"
+#include "platform/automation/FormkitHome.h"
 #include "platform/core/String.h"
 
 #include <gtest/gtest.h>
@@ -47,9 +48,7 @@ std::string read_file(const std::filesystem::path& path) {
     return s.str();
 }
 
-std::filesystem::path home() {
-    return std::getenv("FORMKIT_HOME");
-}
+std::filesystem::path home() { return formkit_home(); }
 
 } // namespace
 

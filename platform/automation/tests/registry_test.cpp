@@ -19,8 +19,7 @@ namespace {
 class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = std::filesystem::path(std::getenv("FORMKIT_HOME")) /
-                ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        m_dir = formkit_home() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(m_dir);
         auto reg = Registry::open(m_dir / "registry.db");
         ASSERT_TRUE(reg) << fk::core::to_utf8(reg.error().description);
@@ -33,7 +32,7 @@ protected:
 } // namespace
 
 TEST(FormkitHome, FollowsEnvironmentAndMapsDosPaths) {
-    std::string saved = std::getenv("FORMKIT_HOME");
+    std::string saved = formkit_home().string();
     setenv("FORMKIT_HOME", "/tmp/fkhome", 1);
     EXPECT_EQ(formkit_home(), "/tmp/fkhome");
     EXPECT_EQ(map_dos_path("c:\\capture.avi"), "/tmp/fkhome/drive_c/capture.avi");

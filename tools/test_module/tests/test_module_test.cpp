@@ -5,6 +5,7 @@
 #include "platform/automation/ConnectionPoint.h"
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/FormText.h"
+#include "platform/automation/FormkitHome.h"
 #include "platform/automation/ModuleLoader.h"
 #include "platform/automation/PersistInterfaces.h"
 #include "platform/automation/Registration.h"
@@ -82,6 +83,14 @@ public:
 class TestModule : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Each test registers into a home of its own: ctest runs the tests of a program at once.
+        static const std::filesystem::path base = std::getenv("FORMKIT_HOME")
+                                                      ? std::getenv("FORMKIT_HOME")
+                                                      : std::filesystem::temp_directory_path();
+        auto home = base / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home);
+        setenv("FORMKIT_HOME", home.c_str(), 1);
         auto run = run_regctl(std::string("register ") + TEST_CONTROL_PATH);
         ASSERT_EQ(run.status, 0) << run.output;
         ASSERT_NE(run.output.find("DllRegisterServer: 0x00000000"), std::string::npos) << run.output;
@@ -220,7 +229,7 @@ TEST_F(TestModule, SavedToBagStreamAndFormFileAndLoadedBackTheSame) {
 
     FormBlock form{u"Form", u"Form1", {{u"Width", FormValue::from_integer(6000)}}, {}};
     form.children.push_back(FormBlock{kProbeProgId, u"Probe1", bag.to_form(), {}});
-    auto file = std::filesystem::path(std::getenv("FORMKIT_HOME")) / "probe.frm";
+    auto file = formkit_home() / "probe.frm";
     ASSERT_TRUE(FormText::save(file, form));
 
     auto resolver = [](std::u16string_view cls, int depth) {
