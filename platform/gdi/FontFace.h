@@ -56,6 +56,11 @@ public:
     int em_pixels() const { return m_em_pixels; }
     int average_char_width() const { return m_average_width; }
     int max_char_width() const { return m_max_width; }
+    // Rows below the baseline of the underline's top, and its thickness; rows above the baseline of
+    // the strikeout's top.
+    int underline_offset() const { return m_underline_offset; }
+    int underline_thickness() const { return m_underline_thickness; }
+    int strikeout_offset() const { return m_strikeout_offset; }
     bool bold() const { return m_bold; }
     bool italic() const { return m_italic; }
 
@@ -65,8 +70,8 @@ public:
 
 private:
     FontFace() = default;
-    struct Library;
     core::Status load(const FontRequest& request);
+    void measure();
 
     void* m_face = nullptr; // FT_Face
     std::string m_family;
@@ -77,6 +82,9 @@ private:
     int m_internal_leading = 0;
     int m_average_width = 0;
     int m_max_width = 0;
+    int m_underline_offset = 1;
+    int m_underline_thickness = 1;
+    int m_strikeout_offset = 3;
     bool m_bold = false;
     bool m_italic = false;
     bool m_synthetic_bold = false;
