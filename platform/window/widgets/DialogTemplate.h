@@ -46,9 +46,8 @@ struct DialogBaseUnits {
     LONG to_pixels_x(LONG units) const { return scale(units, x, 4); }
     LONG to_pixels_y(LONG units) const { return scale(units, y, 8); }
     RECT to_pixels(SHORT left, SHORT top, SHORT width, SHORT height) const {
-        LONG const l = to_pixels_x(left);
-        LONG const t = to_pixels_y(top);
-        return RECT{l, t, l + to_pixels_x(width), t + to_pixels_y(height)};
+        return RECT{to_pixels_x(left), to_pixels_y(top), to_pixels_x(LONG(left) + width),
+                    to_pixels_y(LONG(top) + height)};
     }
 
 private:

@@ -5,6 +5,7 @@
 // and may answer it through the ModalWindow it is handed.
 
 #include "platform/core/Result.h"
+#include "platform/core/String.h"
 #include "platform/core/WinTypes.h"
 
 #include <string>
@@ -57,9 +58,12 @@ public:
     // Ticks or clears a check box as clicks would.
     virtual core::Status set_check(int control_id, bool checked);
 
-    // Set by the modal loop when the window closes.
+    // Set by the modal loop when the window closes; the window then counts as closed.
     int result() const { return m_result; }
-    void set_result(int result) { m_result = result; }
+    void set_result(int result) {
+        m_result = result;
+        m_closed = true;
+    }
 
 protected:
     HWND control(int id) const;
@@ -71,6 +75,7 @@ private:
     std::u16string m_text;
     UINT m_style;
     int m_result = 0;
+    bool m_closed = false;
 };
 
 class UiAgent {
@@ -93,7 +98,8 @@ bool is_interactive();
 
 // For the runtime's modal forms: call announce_modal_opened once the form is shown, before its
 // loop runs, and announce_modal_closed when it has closed. Message boxes and dialogs do this
-// themselves.
+// themselves. Without an agent and without interaction, opening answers the window at once with
+// answer_default().
 void announce_modal_opened(ModalWindow& window);
 void announce_modal_closed(const ModalWindow& window);
 

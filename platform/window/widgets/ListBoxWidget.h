@@ -1,0 +1,28 @@
+#pragma once
+
+// The "LISTBOX" window class with single selection: items drawn one a row from the top index,
+// the selection changed by keys and clicks (LBN_SELCHANGE to the parent with LBS_NOTIFY).
+
+#include "platform/window/widgets/ItemList.h"
+#include "platform/window/widgets/Widget.h"
+
+namespace fk::window {
+
+class ListBoxWidget final : public Widget {
+public:
+    explicit ListBoxWidget(win::HWND hwnd);
+    win::LRESULT handle(win::UINT message, win::WPARAM wparam, win::LPARAM lparam) override;
+
+private:
+    win::LRESULT on_key_down(win::UINT vk);
+    void user_select(int index);
+    void keep_visible(int index);
+    int visible_rows() const;
+    win::LONG row_height() const;
+    void paint();
+
+    ItemList m_items;
+    int m_top = 0;
+};
+
+} // namespace fk::window
