@@ -130,10 +130,14 @@ Status PropertyBag::write(std::u16string_view key, const Variant& value, const V
     auto style =
         v.value_type() == VT_UI4 ? FormValue::IntegerStyle::HexWithSuffix : FormValue::IntegerStyle::Decimal;
     if (Entry* entry = find(key)) {
+        VARTYPE old_type = entry->value.value_type();
+        if (is_integral(old_type) && old_type != VT_BOOL && is_integral(stored.value_type()))
+            style = entry->style;
+        if (!property_values_equal(entry->value, stored)) entry->decimal_text.clear();
         entry->value = std::move(stored);
         entry->style = style;
     } else {
-        m_entries.push_back(Entry{std::u16string(key), std::move(stored), style});
+        m_entries.push_back(Entry{std::u16string(key), std::move(stored), style, {}});
     }
     return {};
 }
@@ -218,7 +222,7 @@ Result<PropertyBag> PropertyBag::from_form(const std::vector<FormProperty>& prop
     PropertyBag bag;
     for (const auto& p : properties) {
         const FormValue& v = p.value;
-        Entry entry{p.key, Variant(), FormValue::IntegerStyle::Decimal};
+        Entry entry{p.key, Variant(), FormValue::IntegerStyle::Decimal, {}};
         switch (v.kind) {
         case FormValue::Kind::Integer:
             entry.value = Variant(v.integer);
@@ -232,6 +236,7 @@ Result<PropertyBag> PropertyBag::from_form(const std::vector<FormProperty>& prop
             break;
         case FormValue::Kind::Decimal:
             entry.value = Variant(v.decimal);
+            entry.decimal_text = v.decimal_text;
             break;
         case FormValue::Kind::Group: {
             auto font = font_from_form(v.group);
@@ -266,6 +271,7 @@ std::vector<FormProperty> PropertyBag::to_form() const {
         case VT_R4:
         case VT_R8:
             value = FormValue::from_decimal(real_value(v));
+            value.decimal_text = e.decimal_text;
             break;
         case VT_DISPATCH:
         case VT_UNKNOWN:

@@ -21,7 +21,8 @@ public:
     struct Entry {
         std::u16string key;
         Variant value;
-        FormValue::IntegerStyle style = FormValue::IntegerStyle::Decimal; // how a number is written
+        FormValue::IntegerStyle style = FormValue::IntegerStyle::Decimal; // how an integer is written
+        std::string decimal_text; // a decimal's spelling as read from a form file, kept while it matches
     };
 
     // The stored value of `key` (keys match without regard to ASCII case), or default_value when the
@@ -32,7 +33,8 @@ public:
 
     // Stores value under key, unless it equals default_value, in which case the key is removed.
     // Numbers and Booleans compare by value (True is -1, so True never equals the number 1), strings
-    // exactly, fonts by their settings. A key written again keeps its place.
+    // exactly, fonts by their settings. A key written again keeps its place and, for an integer, the
+    // spelling it was read with (hex or decimal), so that loading and saving a form keeps its bytes.
     // DISP_E_TYPEMISMATCH for a value that cannot be stored (an object other than a font, a date).
     core::Status write(std::u16string_view key, const Variant& value, const Variant& default_value);
     // A colour: stored as VT_UI4 and written in hex.

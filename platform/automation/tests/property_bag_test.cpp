@@ -145,3 +145,30 @@ TEST(PropertyStream, KeepsValuesInOrderAndReportsDamage) {
     std::vector<std::uint8_t> bad_tag = {'F', 'K', 'P', 'S', 1, 0, 0x99, 0};
     EXPECT_EQ(PropertyStream::from_bytes(bad_tag).value().read(Variant()).code(), STG_E_READFAULT);
 }
+
+// A host loads a bag from a file, the control writes its values back over it, the host saves:
+// numbers keep the spelling the file had.
+TEST(PropertyBag, RewritingLoadedKeysKeepsTheirSpelling) {
+    const char* text = "Begin Form F\n"
+                       "   BackColor = &H8000000F&\n"
+                       "   Mask = &H10\n"
+                       "   Ratio = 12.50\n"
+                       "   Width = 100\n"
+                       "End\n";
+    auto form = FormText::parse(text, {});
+    ASSERT_TRUE(form);
+    auto bag = PropertyBag::from_form(form->properties).value();
+    ASSERT_TRUE(bag.write(u"BackColor", Variant(std::int32_t(0x8000000F)), Variant(0)));
+    ASSERT_TRUE(bag.write(u"Mask", Variant(std::int16_t(17)), Variant(0)));
+    ASSERT_TRUE(bag.write(u"Ratio", Variant(12.5), Variant(0)));
+    ASSERT_TRUE(bag.write_colour(u"Width", 100, 0));
+    FormBlock block{u"Form", u"F", bag.to_form(), {}};
+    EXPECT_EQ(FormText::write(block), "Begin Form F\n"
+                                      "   BackColor = &H8000000F&\n"
+                                      "   Mask = &H11\n"
+                                      "   Ratio = 12.50\n"
+                                      "   Width = 100\n"
+                                      "End\n");
+    ASSERT_TRUE(bag.write(u"Ratio", Variant(3.25), Variant(0)));
+    EXPECT_EQ(FormText::format_value(bag.to_form()[2].value), "3.25");
+}
