@@ -1,3 +1,4 @@
+#include "platform/automation/OleColor.h"
 #include "platform/gdi/Desktop.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/ObjectTable.h"
@@ -44,6 +45,15 @@ std::array<COLORREF, SYSTEM_COLOR_COUNT>& colors() {
     };
     return table;
 }
+
+// OLE colour translation resolves system colours through this table, so SetSysColors reaches it.
+const bool provider_installed = [] {
+    com::set_system_color_provider([](int index) -> std::optional<COLORREF> {
+        if (index < 0 || index >= SYSTEM_COLOR_COUNT || index == 25) return std::nullopt;
+        return GetSysColor(index);
+    });
+    return true;
+}();
 
 } // namespace
 

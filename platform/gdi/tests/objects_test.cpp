@@ -1,5 +1,6 @@
 // Graphics objects: selection, deletion rules, descriptions and leak counts.
 
+#include "platform/automation/OleColor.h"
 #include "platform/gdi/Desktop.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/ObjectCounts.h"
@@ -120,6 +121,9 @@ TEST(SystemColors, TableAndMetrics) {
     LOGBRUSH lb{};
     GetObject(HGDIOBJ(GetSysColorBrush(index)), sizeof lb, &lb);
     EXPECT_EQ(lb.lbColor, changed) << "the system colour brush follows";
+    COLORREF translated = CLR_INVALID;
+    ASSERT_EQ(fk::com::OleTranslateColor(0x80000002, nullptr, &translated), fk::core::S_OK);
+    EXPECT_EQ(translated, changed) << "OLE colour translation reads the same table";
     SetSysColors(1, &index, &old);
 
     fk::gdi::ScreenMetrics metrics = fk::gdi::screen_metrics();
