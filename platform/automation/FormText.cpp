@@ -199,6 +199,10 @@ std::optional<Parser::Failure> Parser::missing_end(std::string_view what, int op
 Result<FormBlock> Parser::run(FormTextError* detail) {
     auto report = [&](const Failure& f) -> Error {
         FormTextError error{m_options.file_name, f.line, f.column, f.message};
+        // A fault on a last line that has no line end is most likely a cut-off file: say so.
+        bool on_cut_last_line = !m_ended_with_newline && m_next >= m_text.size() && f.line == m_line_count;
+        if (on_cut_last_line && f.message.find("truncated") == std::string::npos)
+            error.message += " (the file ends here: truncated?)";
         if (detail) *detail = error;
         return Error::from(FORM_E_INVALIDFORMAT, from_utf8(error.to_string()));
     };

@@ -48,7 +48,9 @@ std::string read_file(const std::filesystem::path& path) {
     return s.str();
 }
 
-std::filesystem::path home() { return formkit_home(); }
+std::filesystem::path home() {
+    return formkit_home();
+}
 
 } // namespace
 
@@ -143,7 +145,10 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"HexTooLong", "Begin Form F\n   Width = &H123456789&\nEnd\n", 2, 12, "out of range"},
         MalformedCase{"DecimalTooLarge", "Begin Form F\n   Width = 2147483648\nEnd\n", 2, 12, "out of range"},
         MalformedCase{"TruncatedFile", "Begin Form F\n   Width = 10", 2, 14, "file is truncated"},
-        MalformedCase{"TruncatedInString", "Begin Form F\n   Caption = \"Cad", 2, 14, "unterminated string"},
+        MalformedCase{"TruncatedInString", "Begin Form F\n   Caption = \"Cad", 2, 14,
+                      "unterminated string (the file ends here: truncated?)"},
+        MalformedCase{"TruncatedInKey", "Begin Form F\n   Wid", 2, 7,
+                      "'=' expected after the key (the file ends"},
         MalformedCase{"InvalidUtf8", "Begin Form F\n   Caption = \"ab\xC3\x28\"\nEnd\n", 2, 17,
                       "invalid UTF-8"},
         MalformedCase{"EmptyFile", "", 1, 1, "empty form file"},

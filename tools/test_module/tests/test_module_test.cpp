@@ -126,6 +126,10 @@ TEST_F(TestModule, RegistersTwiceTheSameAndUnregistersCleanly) {
     EXPECT_FALSE(r.key_exists(kProbeProgId));
     EXPECT_FALSE(r.key_exists(u"TypeLib\\" + kProbeLibrary.to_string()));
     EXPECT_EQ(ModuleLoader::instance().create_instance_by_progid(kProbeProgId).code(), CO_E_CLASSSTRING);
+
+    // Registering after unregistering restores the same entries.
+    EXPECT_EQ(run_regctl(std::string("register ") + TEST_CONTROL_PATH).status, 0);
+    EXPECT_EQ(registry_state(), once);
 }
 
 TEST_F(TestModule, LoaderReportsMissingFileEntryPointAndProgId) {
