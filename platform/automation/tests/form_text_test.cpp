@@ -38,6 +38,8 @@ const char* kCanonical = "Begin Form Form1\n"
                          "      End\n"
                          "   End\n"
                          "   Begin LUMORA.LumoraCtrl.1 Lumora1\n"
+                         "      Begin = 1\n"
+                         "      End = 2\n"
                          "   End\n"
                          "End\n";
 
