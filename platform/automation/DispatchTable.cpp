@@ -30,8 +30,14 @@ core::Result<Variant> coerce_to_declared(const Variant& value, VARTYPE declared)
     case VT_HRESULT:
         return Variant(value.deref());
     default:
-        return value.deref().change_type(declared);
+        break;
     }
+    // A colour is a 32-bit pattern: hosts pass &H8000000F as a negative Long to an unsigned colour
+    // property, and read an unsigned colour back into a Long. The bits are kept in both directions.
+    const Variant& v = value.deref();
+    if (declared == VT_UI4 && v.value_type() == VT_I4) return Variant(std::uint32_t(v.i4()));
+    if (declared == VT_I4 && v.value_type() == VT_UI4) return Variant(std::int32_t(v.ui4()));
+    return v.change_type(declared);
 }
 
 DispatchTableCore::DispatchTableCore(std::u16string interface_name, IID interface_iid,

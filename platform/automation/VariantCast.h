@@ -116,7 +116,8 @@ constexpr VARTYPE vartype_of() {
         static_assert(sizeof(D) == 0, "no Variant type for this type");
 }
 
-// Coerces `value` to the declared type of a member (VT_VARIANT keeps it as it is).
+// Coerces `value` to the declared type of a member (VT_VARIANT keeps it as it is). Between VT_I4 and
+// VT_UI4 the 32 bits are kept, as colours travel both ways.
 core::Result<Variant> coerce_to_declared(const Variant& value, VARTYPE declared);
 
 } // namespace fk::com

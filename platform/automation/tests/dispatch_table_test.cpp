@@ -24,6 +24,7 @@ public:
     std::u16string m_Caption;
     ComPtr<StdFont> m_Font = StdFont::create();
     std::int32_t m_Limit = 10;
+    std::uint32_t m_BackColor = 0x8000000F;
 
     Formatar get_Formato() const { return m_Formato; }
     void put_Formato(Formatar v) { m_Formato = v; }
@@ -57,6 +58,8 @@ public:
         return Error::from(fk::core::CTL_E_ILLEGALFUNCTIONCALL, u"Couldn't connect to capture device!");
     }
     std::int32_t Add(std::int32_t a, std::int32_t b) { return a + b; }
+    std::uint32_t get_BackColor() const { return m_BackColor; }
+    void put_BackColor(std::uint32_t v) { m_BackColor = v; }
     void Reset() { m_Limit = 0; }
     void Describe(Variant& value) { value = Variant(u"described"); }
 
@@ -84,6 +87,7 @@ const DispatchTable<Gauge>& Gauge::dispatch_table() {
                                   [](const Gauge&) { return ComPtr<IDispatch>(StdFont::create().get()); });
         t->property(u"Count", 0x68030005, VT_I4, &Gauge::get_Count);
         t->property(u"Limit", 0x68030006, VT_I4, &Gauge::get_Limit, &Gauge::put_Limit);
+        t->property(u"BackColor", 0x68030007, VT_UI4, &Gauge::get_BackColor, &Gauge::put_BackColor);
         t->method(
             u"GetCapStatus", 37, VT_BOOL, &Gauge::GetCapStatus,
             {param(u"ImageWidth", VT_I4), param(u"ImageHeight", VT_I4), param(u"fCapturingNow", VT_BOOL)});
@@ -145,6 +149,13 @@ TEST_F(GaugeTest, BadValuesGiveTypeMismatchOrOverflowAndChangeNothing) {
               fk::core::DISP_E_TYPEMISMATCH);
     EXPECT_EQ(put_property(disp.get(), u"CasasDecimais", Variant(70000)).code(), fk::core::DISP_E_OVERFLOW);
     EXPECT_EQ(gauge->m_CasasDecimais, 4);
+}
+
+TEST_F(GaugeTest, ColourKeepsItsBitsWhenPassedAsANegativeLong) {
+    ASSERT_TRUE(put_property(disp.get(), u"BackColor", Variant(std::int32_t(0x80000012))).has_value());
+    EXPECT_EQ(gauge->m_BackColor, 0x80000012u);
+    EXPECT_EQ(get_property(disp.get(), u"BackColor").value(), Variant(std::uint32_t(0x80000012)));
+    EXPECT_EQ(put_property(disp.get(), u"BackColor", Variant(-1.5)).code(), fk::core::DISP_E_OVERFLOW);
 }
 
 TEST_F(GaugeTest, ReadOnlyPropertyRefusesPutWithSetNotSupported) {
