@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -167,6 +168,30 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"StrayEndProperty", "Begin Form F\n   EndProperty\nEnd\n", 2, 4, "EndProperty without"},
         MalformedCase{"BadWordValue", "Begin Form F\n   Visible = Maybe\nEnd\n", 2, 14, "bad value"}),
     [](const ::testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.name); });
+
+// Every prefix of a good file, and the file with any one byte replaced by a troublesome one, gives
+// either a tree or an error positioned inside the text; never a crash (run under the sanitizers).
+TEST(FormText, DamagedCopiesOfAGoodFileFailCleanly) {
+    std::string good = kCanonical;
+    int lines = int(std::count(good.begin(), good.end(), '\n'));
+    auto check = [&](const std::string& text, const std::string& what) {
+        FormTextError detail;
+        auto form = FormText::parse(text, {}, &detail);
+        if (form) return;
+        EXPECT_GE(detail.line, 1) << what;
+        EXPECT_LE(detail.line, lines + 1) << what;
+        EXPECT_GE(detail.column, 1) << what;
+        EXPECT_FALSE(detail.message.empty()) << what;
+    };
+    for (std::size_t cut = 0; cut < good.size(); ++cut)
+        check(good.substr(0, cut), "cut at " + std::to_string(cut));
+    for (std::size_t i = 0; i < good.size(); ++i)
+        for (char c : {'"', '\n', '\xFF', '&', '=', ' ', '\0', '\xC3'}) {
+            std::string text = good;
+            text[i] = c;
+            check(text, "byte " + std::to_string(i) + " replaced");
+        }
+}
 
 TEST(FormText, DeepNestingIsRefusedNotOverflowed) {
     std::string text;
