@@ -96,6 +96,8 @@ const SaidaRow saida_rows[] = {
     {"FracionadoCalculation", Formatar::NumeroFracionado, 2, true, 16, u"10/4", u"2,50", Ok, F},
     {"FracionadoNotANumber", Formatar::NumeroFracionado, 2, false, 16, u"12,5,3", u"12,5,3", Numero, F},
     {"FracionadoCalculatorMakesZero", Formatar::NumeroFracionado, 2, true, 16, u"12,5,3", u"0,00", Ok, F},
+    {"FracionadoNegativeDecimalsTakeTheDefault", Formatar::NumeroFracionado, -1, false, 16, u"0,5", u"0,50",
+     Ok, F},
     // Data
     {"DataKept", Formatar::Data, 0, false, 10, u"01/02/2003", u"01/02/2003", Ok, I},
     {"DataRewritten", Formatar::Data, 0, false, 10, u"1/2/2003", u"01/02/2003", Ok, I},
