@@ -24,12 +24,20 @@ function(fk_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
   set(home ${CMAKE_BINARY_DIR}/test-home/${name})
   file(MAKE_DIRECTORY ${home})
-  set(labels unit ${ARG_LABELS})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "FORMKIT_HOME=${home};FORMKIT_SOURCE_DIR=${PROJECT_SOURCE_DIR};FORMKIT_BINARY_DIR=${CMAKE_BINARY_DIR}"
-               LABELS "${labels}" TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
+  # The list-valued properties are set by a script that runs after discovery: passed through
+  # gtest_discover_tests, a list loses all but its first item (the rest become property names).
+  set(labels unit ${ARG_LABELS})
+  set(environment "FORMKIT_HOME=${home}" "FORMKIT_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "FORMKIT_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  set(properties_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+  file(WRITE ${properties_script}
+    "foreach(test IN LISTS ${name}_TESTS)\n"
+    "  set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT \"${environment}\" LABELS \"${labels}\")\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_script})
 endfunction()
 
 # fk_add_bench(NAME SOURCES ... [LIBS ...])
