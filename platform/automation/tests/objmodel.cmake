@@ -11,3 +11,7 @@ fk_add_test(objmodel_tests
     ${CMAKE_CURRENT_LIST_DIR}/std_picture_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ole_color_test.cpp
   LIBS formkit)
+fk_add_test(objmodel_thread_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/objmodel_threads_test.cpp
+  LIBS formkit
+  LABELS threads)
