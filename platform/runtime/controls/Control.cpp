@@ -1,8 +1,11 @@
 #include "platform/runtime/controls/Control.h"
 
 #include "platform/automation/ComObject.h"
+#include "platform/automation/TablePersistence.h"
+#include "platform/gdi/Desktop.h"
 #include "platform/runtime/controls/EventCall.h"
 #include "platform/runtime/controls/Form.h"
+#include "platform/runtime/controls/IntrinsicKeys.h"
 #include "platform/runtime/controls/RuntimeError.h"
 
 #include <algorithm>
@@ -197,19 +200,28 @@ bool Control::effective_visible() const {
     return true;
 }
 
-void Control::raise(EventCall& call) {
+core::Status Control::raise(EventCall& call) {
     // Handlers may add handlers; iterate over a snapshot of the count.
     for (std::size_t i = 0, n = m_handlers.size(); i < n; ++i)
-        m_handlers[i](*this, call);
+        FK_TRY(m_handlers[i](*this, call));
     if (m_reports_to_form)
         if (Form* f = form()) f->report_event(*this, call);
+    return {};
+}
+
+void Control::on(core::String event_name, std::function<core::Status(EventCall& call)> handler) {
+    add_event_handler(
+        [name = std::move(event_name), handler = std::move(handler)](Control&, EventCall& call) {
+            if (!com::names_equal(call.name, name)) return core::Status();
+            return handler(call);
+        });
 }
 
 core::Status Control::raise_event(core::StringView name, com::DISPID id, std::vector<com::Variant>& args) {
     EventCall call{core::String(name), id, std::move(args)};
-    raise(call);
+    auto status = raise(call);
     args = std::move(call.args);
-    return {};
+    return status;
 }
 
 core::Status Control::raise_event(core::StringView name, com::DISPID id) {
@@ -229,6 +241,11 @@ core::Result<bool> Control::on_validate() {
     std::vector<com::Variant> args{com::Variant::by_ref(cancel)};
     FK_TRY(raise_event(u"Validate", -1003, args));
     return cancel.to_bool().value_or(false);
+}
+
+core::Status Control::on_key_up(const KeyStroke& stroke) {
+    if (!can_take_focus()) return {};
+    return run_key_up(*this, stroke);
 }
 
 core::Status Control::read_properties(com::PropertyBag&) {
@@ -259,8 +276,32 @@ std::unique_ptr<Control> Control::release_child(Control& child) {
     return owned;
 }
 
+void Control::bring_to(ZPosition position) {
+    if (!m_container) return;
+    auto& siblings = m_container->m_children;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == this; });
+    if (it == siblings.end()) return;
+    auto self = std::move(*it);
+    siblings.erase(it);
+    if (position == ZPosition::Front)
+        siblings.push_back(std::move(self));
+    else
+        siblings.insert(siblings.begin(), std::move(self));
+}
+
 void Control::destroy_window() {
     m_hwnd = nullptr;
+}
+
+} // namespace fk::vb
+
+namespace fk::vb {
+
+int Control::twips_per_pixel_x() {
+    return gdi::screen_metrics().twips_per_pixel_x;
+}
+int Control::twips_per_pixel_y() {
+    return gdi::screen_metrics().twips_per_pixel_y;
 }
 
 } // namespace fk::vb

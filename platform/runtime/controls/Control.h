@@ -27,7 +27,7 @@ class Form;
 struct EventCall;
 
 // A handler of a control's events. By-reference arguments are changed in call.args.
-using EventHandler = std::function<void(class Control& source, EventCall& call)>;
+using EventHandler = std::function<core::Status(class Control& source, EventCall& call)>;
 
 enum class ControlKind {
     Form,
@@ -73,6 +73,9 @@ public:
     // form's control that holds the user control).
     void link_container(Control* container) { m_container = container; }
     virtual bool is_container() const { return false; }
+    // The place among the siblings: the front is painted last (the end of the container's order).
+    enum class ZPosition { Front, Back };
+    void bring_to(ZPosition position);
 
     // Geometry in twips relative to the container's client area.
     int left() const { return m_left; }
@@ -115,8 +118,11 @@ public:
     virtual void* own_object() { return this; }
     virtual com::IDispatch* own_dispatch() { return nullptr; }
 
-    // Keyboard input while the control has the focus (the form routes key strokes here).
+    // Keyboard input while the control has the focus (the form routes key strokes here): the
+    // press with its character, and the release, which goes to the control that has the focus
+    // by then (a handler of the press may have moved it).
     virtual core::Status on_key(const KeyStroke& /*stroke*/) { return {}; }
+    virtual core::Status on_key_up(const KeyStroke& stroke);
     // Focus notifications (GotFocus / LostFocus), and the Validate question before the focus
     // leaves for a control whose CausesValidation is True: returns true when Cancel was set.
     virtual core::Status on_got_focus();
@@ -130,11 +136,13 @@ public:
     core::Status raise_event(core::StringView name, com::DISPID id);
 
     // Events: handlers run in the order they were added; an event raised by the control reaches
-    // every handler synchronously.
+    // every handler synchronously. on(name, ...) runs a handler for one event only.
     void add_event_handler(EventHandler handler) { m_handlers.push_back(std::move(handler)); }
+    void on(core::String event_name, std::function<core::Status(EventCall& call)> handler);
     // Handlers first, then (when the control is on a form and not a constituent of a user
     // control) the form's listener.
-    void raise(EventCall& call);
+    // A handler's failure ends the event and is returned to the raiser.
+    core::Status raise(EventCall& call);
     // A constituent control's events go to the user control's code only, not to the form.
     void set_reports_to_form(bool value) { m_reports_to_form = value; }
     bool reports_to_form() const { return m_reports_to_form; }

@@ -16,6 +16,7 @@
 //   form->remove(*c);
 //   form->save_file(path);                          // byte-identical for an unchanged loaded form
 
+#include "platform/automation/StdFont.h"
 #include "platform/runtime/controls/Control.h"
 
 #include <filesystem>
@@ -25,6 +26,7 @@
 namespace fk::vb {
 
 class FocusManager;
+struct FormImpl;
 
 // The host's view of a form: every event a control raises, and every PropertyChanged.
 class FormListener {
@@ -67,6 +69,12 @@ public:
     // Adds a control as a designer places it: created by built-in class name ("TextBox", ...) or
     // ProgID ("Tessela.txt"), InitProperties run, placed in container (the form when null).
     core::Result<Control*> add(core::StringView class_name, core::String name, Control* container = nullptr);
+    // Sites an object the caller made (a user control created in-process); with Placement::New
+    // its InitProperties runs, with Placement::Loaded the caller loads it.
+    enum class Placement { New, Loaded };
+    core::Result<Control*> add_object(com::ComPtr<com::IUnknown> object, core::String class_name,
+                                      core::String name, Control* container = nullptr,
+                                      Placement placement = Placement::New);
     // Destroys a control and its children.
     core::Status remove(Control& control);
 
@@ -85,8 +93,9 @@ public:
     bool changed() const { return m_changed; }
     void set_changed(bool changed) { m_changed = changed; }
 
-    // Creates the windows (if not yet), shows the form and raises Activate; Modal runs a nested
-    // message loop until the form is unloaded.
+    // Shows the form, gives the focus to the first control of the tab order and raises Load (the
+    // first time) and Activate; Modal runs a nested message loop until the form is unloaded (a UI
+    // agent is told of it; without an agent and without a person it is closed at once).
     core::Status show(ShowMode mode = ShowMode::Modeless);
     // Raises Unload (Cancel by reference), hides and destroys the windows; a modal show returns.
     core::Status unload();
@@ -107,6 +116,24 @@ public:
     core::Status write_properties(com::PropertyBag& bag) override;
 
     FocusManager& focus() { return *m_focus; }
+
+    // Key input. send_key is a key stroke typed by the user: it goes to the focused control
+    // (Tab and Shift+Tab move the focus), then the keys that SendKeys queued meanwhile run.
+    core::Status send_key(const KeyStroke& stroke);
+    core::Status deliver_key(const KeyStroke& stroke);
+    // With KeyPreview the form sees each key first (KeyDown, KeyPress); 0 cancels it.
+    core::Status preview_key_down(std::int16_t& key_code, std::int16_t& shift);
+    core::Status preview_key_press(std::int16_t& key_ascii);
+
+    // The shown forms, the last one shown (the modal one on top) being the active form.
+    static std::vector<Form*> open_forms();
+    static Form* active_form();
+
+    // The font that controls take as their ambient font.
+    com::ComPtr<com::StdFont> font() const { return m_font; }
+    // Design mode: UserMode False for the controls' Ambient.UserMode.
+    bool user_mode() const { return m_user_mode; }
+    void set_user_mode(bool value) { m_user_mode = value; }
     // Reports a control's event to the listener (the runtime's controls call this).
     void report_event(Control& source, EventCall& call);
     void report_property_changed(Control& source, core::StringView key);
@@ -116,8 +143,10 @@ protected:
     core::Status create_window(win::HWND parent) override;
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
+    friend struct FormImpl;
+    Control& adopt_into(Control& parent, std::unique_ptr<Control> control);
+
+    std::unique_ptr<FormImpl> m_impl;
     std::unique_ptr<FocusManager> m_focus;
     FormListener* m_listener = nullptr;
     core::String m_caption;
@@ -126,6 +155,8 @@ private:
     FormBorderStyle m_border_style = FormBorderStyle::Sizable;
     bool m_changed = false;
     bool m_shown = false;
+    bool m_user_mode = true;
+    com::ComPtr<com::StdFont> m_font;
 };
 
 } // namespace fk::vb

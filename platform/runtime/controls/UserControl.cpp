@@ -2,6 +2,7 @@
 
 #include "platform/automation/PropertyBag.h"
 #include "platform/automation/StdFont.h"
+#include "platform/automation/TablePersistence.h"
 #include "platform/runtime/controls/ControlSite.h"
 #include "platform/runtime/controls/RuntimeError.h"
 #include "platform/runtime/controls/UserControlSurface.h"
@@ -73,19 +74,11 @@ core::Status UserControl::save(com::PropertyBag& bag) {
 }
 
 core::Status UserControl::ReadProperties(com::PropertyBag& bag) {
-    for (const auto* entry : m_table.persisted()) {
-        auto value = FK_TRY(bag.read(entry->persist->key, m_table.persist_default(*entry, m_self)));
-        FK_TRY(m_table.put(m_self, entry->dispid, value));
-    }
-    return {};
+    return com::load_properties(m_table, m_self, bag);
 }
 
 core::Status UserControl::WriteProperties(com::PropertyBag& bag) {
-    for (const auto* entry : m_table.persisted()) {
-        auto value = FK_TRY(m_table.get(m_self, entry->dispid));
-        FK_TRY(bag.write(entry->persist->key, value, m_table.persist_default(*entry, m_self)));
-    }
-    return {};
+    return com::save_properties(m_table, m_self, bag);
 }
 
 core::Status UserControl::ambient_changed(core::StringView name) {

@@ -132,7 +132,8 @@ protected:
         return {};
     }
 
-    // ---- Services ----
+public:
+    // ---- Services (the control's own code calls these) ----
     // The host will save the control (marks the form changed).
     void PropertyChanged(core::StringView key);
     // Raises a declared event synchronously; by-reference arguments come back changed in args.
@@ -192,6 +193,9 @@ protected:
     double FontSize() const;
     core::Result<double> TextWidth(core::StringView text);
     core::Result<double> TextHeight(core::StringView text);
+
+protected:
+    // Notifications above are protected; everything the derived class may call is public.
 
 private:
     friend class UserControlSurface;

@@ -1,0 +1,134 @@
+#include "platform/runtime/controls/ActiveXControl.h"
+
+#include "platform/automation/ModuleLoader.h"
+#include "platform/runtime/controls/EventCall.h"
+#include "platform/runtime/controls/FocusManager.h"
+#include "platform/runtime/controls/Form.h"
+#include "platform/runtime/controls/RuntimeError.h"
+#include "platform/runtime/controls/UserControl.h"
+#include "platform/runtime/controls/UserControlSurface.h"
+
+namespace fk::vb {
+
+ActiveXControl::ActiveXControl(com::ComPtr<com::IUnknown> object, core::String class_name, core::String name)
+    : Control(ControlKind::ActiveX, std::move(class_name), std::move(name)), m_object(std::move(object)) {
+    m_dispatch = m_object.query<com::IDispatch>();
+    if (auto uc = m_object.query<IUserControl>()) m_user_control = uc->user_control();
+}
+
+ActiveXControl::~ActiveXControl() {
+    if (m_user_control) {
+        m_user_control->destroy_surface();
+        m_user_control->surface().link_container(nullptr);
+        (void)m_user_control->set_site(nullptr);
+    }
+}
+
+core::Result<std::unique_ptr<ActiveXControl>> ActiveXControl::create(core::StringView prog_id,
+                                                                     core::String name) {
+    auto object = com::ModuleLoader::instance().create_instance_by_progid(prog_id);
+    if (!object) return core::Error{object.error().code, object.error().description};
+    return site(object.release_value(), core::String(prog_id), std::move(name));
+}
+
+core::Result<std::unique_ptr<ActiveXControl>>
+ActiveXControl::site(com::ComPtr<com::IUnknown> object, core::String class_name, core::String name) {
+    if (!object) return runtime_error(91);
+    std::unique_ptr<ActiveXControl> control(
+        new ActiveXControl(std::move(object), std::move(class_name), std::move(name)));
+    if (!control->m_dispatch) return runtime_error(429);
+    if (auto* uc = control->m_user_control) {
+        uc->surface().link_container(control.get());
+        FK_TRY(uc->set_site(control.get()));
+        control->set_geometry_fields(0, 0, uc->Width(), uc->Height());
+    }
+    return control;
+}
+
+bool ActiveXControl::is_container() const {
+    return m_user_control && m_user_control->class_info().container;
+}
+
+std::vector<Control*> ActiveXControl::focus_children() const {
+    std::vector<Control*> out;
+    if (m_user_control) out = m_user_control->surface().children();
+    auto contained = children();
+    out.insert(out.end(), contained.begin(), contained.end());
+    return out;
+}
+
+core::Status ActiveXControl::move(int left, int top, int width, int height) {
+    FK_TRY(Control::move(left, top, width, height));
+    if (m_user_control) FK_TRY(m_user_control->set_size_twips(width, height));
+    return {};
+}
+
+core::Status ActiveXControl::set_visible(bool visible) {
+    FK_TRY(Control::set_visible(visible));
+    if (m_user_control) return m_user_control->show_surface(visible && effective_visible());
+    return {};
+}
+
+core::Status ActiveXControl::show() {
+    if (m_user_control) return m_user_control->show_surface(effective_visible());
+    return {};
+}
+
+core::Status ActiveXControl::init_properties() {
+    if (m_user_control) return m_user_control->init_new();
+    return {};
+}
+
+core::Status ActiveXControl::read_properties(com::PropertyBag& bag) {
+    if (m_user_control) return m_user_control->load(bag);
+    return {};
+}
+
+core::Status ActiveXControl::write_properties(com::PropertyBag& bag) {
+    if (m_user_control) return m_user_control->save(bag);
+    return {};
+}
+
+core::Result<com::Variant> ActiveXControl::ambient(core::StringView name) {
+    Form* f = form();
+    if (com::names_equal(name, u"DisplayName")) return com::Variant(display_name());
+    if (com::names_equal(name, u"UserMode")) return com::Variant(f ? f->user_mode() : true);
+    if (!f) return core::Error::from(core::DISP_E_MEMBERNOTFOUND);
+    if (com::names_equal(name, u"Font")) return com::Variant(com::ComPtr<com::IDispatch>(f->font().get()));
+    if (com::names_equal(name, u"BackColor")) return com::Variant(f->back_color());
+    if (com::names_equal(name, u"ForeColor")) return com::Variant(std::uint32_t(0x80000012));
+    if (com::names_equal(name, u"ScaleUnits")) return com::Variant(u"Twip");
+    return core::Error::from(core::DISP_E_MEMBERNOTFOUND);
+}
+
+void ActiveXControl::property_changed(core::StringView key) {
+    if (Form* f = form()) f->report_property_changed(*this, key);
+}
+
+std::vector<com::ComPtr<com::IDispatch>> ActiveXControl::contained_controls() {
+    std::vector<com::ComPtr<com::IDispatch>> out;
+    for (Control* child : children())
+        out.emplace_back(child->dispatch());
+    return out;
+}
+
+win::HWND ActiveXControl::container_window() {
+    return container() ? container()->hwnd() : nullptr;
+}
+
+void ActiveXControl::event_raised(core::StringView name, com::DISPID id, std::vector<com::Variant>& args) {
+    (void)raise_event(name, id, args);
+}
+
+core::Status ActiveXControl::request_focus() {
+    Form* f = form();
+    if (!f) return runtime_error(5);
+    return f->set_focus(*this);
+}
+
+core::Status ActiveXControl::ambient_changed(core::StringView name) {
+    if (m_user_control) return m_user_control->ambient_changed(name);
+    return {};
+}
+
+} // namespace fk::vb

@@ -1,0 +1,58 @@
+#pragma once
+
+// A control that a form creates from a ProgID (through the registry and the module loader) and
+// sites: it is the control's extender (Name, Index, geometry ...) and its ControlSite (ambient
+// properties, PropertyChanged, events to the form's listener, the contained controls).
+
+#include "platform/automation/ComPtr.h"
+#include "platform/runtime/controls/Control.h"
+#include "platform/runtime/controls/ControlSite.h"
+
+namespace fk::vb {
+
+class UserControl;
+
+class ActiveXControl final : public Control, public ControlSite {
+public:
+    // Creates the object of the ProgID ("Tessela.txt") and sites it (Initialize runs).
+    static core::Result<std::unique_ptr<ActiveXControl>> create(core::StringView prog_id, core::String name);
+    // Sites an object made by the caller (a test's user control).
+    static core::Result<std::unique_ptr<ActiveXControl>> site(com::ComPtr<com::IUnknown> object,
+                                                              core::String class_name, core::String name);
+    ~ActiveXControl() override;
+
+    // The runtime control behind it, or null for another kind of object.
+    UserControl* user_control() const { return m_user_control; }
+    com::IUnknown* object() const { return m_object.get(); }
+
+    bool is_container() const override;
+    std::vector<Control*> focus_children() const override;
+    core::Status move(int left, int top, int width, int height) override;
+    core::Status set_visible(bool visible) override;
+    com::IDispatch* own_dispatch() override { return m_dispatch.get(); }
+    core::Status init_properties() override;
+    core::Status read_properties(com::PropertyBag& bag) override;
+    core::Status write_properties(com::PropertyBag& bag) override;
+    // Shows the control's surface (its Show notification runs once).
+    core::Status show();
+
+    // ControlSite.
+    core::Result<com::Variant> ambient(core::StringView name) override;
+    com::IDispatch* extender() override { return dispatch(); }
+    void property_changed(core::StringView key) override;
+    std::vector<com::ComPtr<com::IDispatch>> contained_controls() override;
+    win::HWND container_window() override;
+    void event_raised(core::StringView name, com::DISPID id, std::vector<com::Variant>& args) override;
+    core::Status request_focus() override;
+    // Tells the control that an ambient property changed (AmbientChanged).
+    core::Status ambient_changed(core::StringView name);
+
+private:
+    ActiveXControl(com::ComPtr<com::IUnknown> object, core::String class_name, core::String name);
+
+    com::ComPtr<com::IUnknown> m_object;
+    com::ComPtr<com::IDispatch> m_dispatch;
+    UserControl* m_user_control = nullptr;
+};
+
+} // namespace fk::vb

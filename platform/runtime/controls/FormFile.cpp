@@ -1,0 +1,224 @@
+// Loading and saving form files: the container keys of each control, its property bag, and the
+// nesting of containers. A loaded form remembers each block as it was read, so that saving it
+// unchanged writes the same keys in the same order with the same spelling.
+
+#include "platform/automation/FormText.h"
+#include "platform/automation/PropertyBag.h"
+#include "platform/runtime/controls/ActiveXControl.h"
+#include "platform/runtime/controls/Form.h"
+#include "platform/runtime/controls/FormImpl.h"
+#include "platform/runtime/controls/RuntimeError.h"
+
+#include <algorithm>
+#include <array>
+
+namespace fk::vb {
+
+namespace {
+
+using com::FormProperty;
+using com::FormValue;
+
+constexpr std::array<std::u16string_view, 8> kContainerKeys{
+    u"Left", u"Top", u"Width", u"Height", u"TabIndex", u"Visible", u"CausesValidation", u"Index"};
+
+bool is_container_key(std::u16string_view key) {
+    for (auto k : kContainerKeys)
+        if (core::equals_ignoring_ascii_case(k, key)) return true;
+    return false;
+}
+
+core::Result<std::int32_t> integer_of(const FormProperty& p) {
+    if (p.value.kind == FormValue::Kind::Integer) return p.value.integer;
+    if (p.value.kind == FormValue::Kind::Boolean) return p.value.boolean ? -1 : 0;
+    if (p.value.kind == FormValue::Kind::Decimal) return std::int32_t(p.value.decimal);
+    return runtime_error(13);
+}
+
+core::Result<bool> boolean_of(const FormProperty& p) {
+    if (p.value.kind == FormValue::Kind::Boolean) return p.value.boolean;
+    if (p.value.kind == FormValue::Kind::Integer) return p.value.integer != 0;
+    return runtime_error(13);
+}
+
+// The container keys of a control as they stand now, all of them.
+std::vector<FormProperty> container_properties(const Control& c, bool with_position) {
+    std::vector<FormProperty> out;
+    if (with_position) {
+        out.push_back({u"Left", FormValue::from_integer(c.left())});
+        out.push_back({u"Top", FormValue::from_integer(c.top())});
+    }
+    out.push_back({u"Width", FormValue::from_integer(c.width())});
+    out.push_back({u"Height", FormValue::from_integer(c.height())});
+    if (with_position) {
+        out.push_back({u"TabIndex", FormValue::from_integer(c.tab_index())});
+        out.push_back({u"Visible", FormValue::from_boolean(c.visible())});
+        out.push_back({u"CausesValidation", FormValue::from_boolean(c.causes_validation())});
+        if (c.index() >= 0) out.push_back({u"Index", FormValue::from_integer(c.index())});
+    }
+    return out;
+}
+
+const FormProperty* find_key(const std::vector<FormProperty>& list, std::u16string_view key) {
+    for (const auto& p : list)
+        if (core::equals_ignoring_ascii_case(p.key, key)) return &p;
+    return nullptr;
+}
+
+// Which container keys a save writes: those the file had or that changed since loading; for a
+// control placed since, its position and size, and the others where they differ from the default.
+std::vector<FormProperty> chosen_container_keys(const Control& c, const FormImpl::Loaded* loaded,
+                                                bool is_form) {
+    auto now = container_properties(c, !is_form);
+    std::vector<FormProperty> out;
+    for (auto& p : now) {
+        if (loaded) {
+            const FormProperty* before = find_key(loaded->container_after_load, p.key);
+            if (find_key(loaded->properties, p.key) || !before || !(before->value == p.value))
+                out.push_back(p);
+            continue;
+        }
+        bool defaulted = (p.key == u"Visible" || p.key == u"CausesValidation") && p.value.boolean;
+        if (!defaulted) out.push_back(p);
+    }
+    return out;
+}
+
+// The keys of a block: the file's order (and spelling, where the value is unchanged) first, then
+// the keys the file did not have, in the order the control gave them.
+std::vector<FormProperty> ordered(std::vector<FormProperty> current, const FormImpl::Loaded* loaded) {
+    if (!loaded) return current;
+    std::vector<FormProperty> out;
+    for (const auto& original : loaded->properties) {
+        auto it = std::find_if(current.begin(), current.end(), [&](const FormProperty& p) {
+            return core::equals_ignoring_ascii_case(p.key, original.key);
+        });
+        if (it == current.end()) continue;
+        out.push_back(it->value == original.value ? original : *it);
+        current.erase(it);
+    }
+    out.insert(out.end(), current.begin(), current.end());
+    return out;
+}
+
+} // namespace
+
+core::Status FormImpl::apply_container_keys(Control& control, const std::vector<FormProperty>& keys,
+                                            bool is_form) {
+    int left = control.left(), top = control.top(), width = control.width(), height = control.height();
+    for (const auto& p : keys) {
+        if (!is_container_key(p.key)) continue;
+        auto is = [&](std::u16string_view k) { return core::equals_ignoring_ascii_case(p.key, k); };
+        if (is(u"Left"))
+            left = FK_TRY(integer_of(p));
+        else if (is(u"Top"))
+            top = FK_TRY(integer_of(p));
+        else if (is(u"Width"))
+            width = FK_TRY(integer_of(p));
+        else if (is(u"Height"))
+            height = FK_TRY(integer_of(p));
+        else if (is(u"TabIndex"))
+            control.set_tab_index(FK_TRY(integer_of(p)));
+        else if (is(u"Visible"))
+            FK_TRY(control.set_visible(FK_TRY(boolean_of(p))));
+        else if (is(u"CausesValidation"))
+            control.set_causes_validation(FK_TRY(boolean_of(p)));
+        else if (is(u"Index"))
+            control.set_index(FK_TRY(integer_of(p)));
+    }
+    (void)is_form;
+    return control.move(left, top, width, height);
+}
+
+core::Status FormImpl::load_children(Form& form, Control& parent, const com::FormBlock& block) {
+    for (const auto& child_block : block.children) {
+        if (!parent.is_container())
+            return core::Error{com::FORM_E_INVALIDFORMAT, u"'" + parent.name() + u"' cannot hold controls"};
+        auto made = create_control(child_block.class_name, child_block.name);
+        if (!made) return made.release_error();
+        made.value()->set_tab_index(int(loaded.size()));
+        Control& control = form.adopt_into(parent, made.release_value());
+        FK_TRY(apply_container_keys(control, child_block.properties, false));
+        std::vector<FormProperty> own;
+        for (const auto& p : child_block.properties)
+            if (!is_container_key(p.key)) own.push_back(p);
+        auto bag = FK_TRY(com::PropertyBag::from_form(own));
+        FK_TRY(control.read_properties(bag));
+        loaded.push_back(
+            {&control, Loaded{child_block.properties, bag, container_properties(control, true)}});
+        FK_TRY(load_children(form, control, child_block));
+    }
+    return {};
+}
+
+com::FormBlock FormImpl::block_of(Control& control, bool is_form, core::Status& status) {
+    com::FormBlock block{control.class_name(), control.name(), {}, {}};
+    const Loaded* before = find(&control);
+    com::PropertyBag bag = before ? before->bag : com::PropertyBag{};
+    if (auto written = control.write_properties(bag); !written && status) status = written;
+    auto current = chosen_container_keys(control, before, is_form);
+    auto own = bag.to_form();
+    if (is_form)
+        current.insert(current.begin(), own.begin(), own.end());
+    else
+        current.insert(current.end(), own.begin(), own.end());
+    block.properties = ordered(std::move(current), before);
+    for (Control* child : control.children())
+        block.children.push_back(block_of(*child, false, status));
+    return block;
+}
+
+core::Result<std::unique_ptr<Form>> Form::load_text(std::string_view text, std::u16string_view file_name) {
+    com::FormText::Options options;
+    options.file_name = core::to_utf8(file_name);
+    auto root = FK_TRY(com::FormText::parse(text, options));
+    if (!core::equals_ignoring_ascii_case(root.class_name, u"Form"))
+        return core::Error{com::FORM_E_INVALIDFORMAT,
+                           core::from_utf8(options.file_name) + u": the outermost block is not a Form"};
+    auto form = FK_TRY(Form::create(root.name));
+    FK_TRY(form->m_impl->apply_container_keys(*form, root.properties, true));
+    std::vector<FormProperty> own;
+    for (const auto& p : root.properties)
+        if (!is_container_key(p.key)) own.push_back(p);
+    auto bag = FK_TRY(com::PropertyBag::from_form(own));
+    FK_TRY(form->read_properties(bag));
+    form->m_impl->loaded.push_back(
+        {form.get(), FormImpl::Loaded{root.properties, bag, container_properties(*form, false)}});
+    FK_TRY(form->m_impl->load_children(*form, *form, root));
+    form->m_changed = false;
+    return form;
+}
+
+core::Result<std::unique_ptr<Form>> Form::load_file(const std::filesystem::path& path) {
+    com::FormTextError detail;
+    std::string text;
+    {
+        FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f)
+            return core::Error{core::control_error(53), u"File not found: " + core::from_utf8(path.string())};
+        char buffer[8192];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            text.append(buffer, n);
+        std::fclose(f);
+    }
+    return load_text(text, core::from_utf8(path.string()));
+}
+
+core::Result<std::string> Form::save_text() {
+    core::Status status;
+    auto block = m_impl->block_of(*this, true, status);
+    if (!status) return status.release_error();
+    return com::FormText::write(block);
+}
+
+core::Status Form::save_file(const std::filesystem::path& path) {
+    core::Status status;
+    auto block = m_impl->block_of(*this, true, status);
+    if (!status) return status;
+    FK_TRY(com::FormText::save(path, block));
+    m_changed = false;
+    return {};
+}
+
+} // namespace fk::vb

@@ -1,0 +1,48 @@
+#include "platform/runtime/controls/FormModal.h"
+
+#include "platform/runtime/controls/Form.h"
+#include "platform/runtime/controls/FormImpl.h"
+#include "platform/runtime/controls/KeyQueue.h"
+#include "platform/window/WinUser.h"
+#include "platform/window/widgets/UiAgent.h"
+
+namespace fk::vb {
+
+namespace {
+const bool registered = (modal_runner() = &run_modal, true);
+} // namespace
+
+FormModal::FormModal(Form& form)
+    : ModalWindow(win::ModalKind::Form, form.hwnd(), form.caption(), form.name()), m_form(form) {}
+
+bool FormModal::is_open() const {
+    return m_form.is_shown();
+}
+core::Status FormModal::close() {
+    return m_form.unload();
+}
+
+core::Status run_modal(Form& form, std::shared_ptr<void>& slot) {
+    auto modal = std::make_shared<FormModal>(form);
+    slot = modal;
+    FormModal& window = *modal;
+    win::announce_modal_opened(window);
+    if (form.is_shown() && !win::ui_agent() && !win::is_interactive()) (void)form.unload();
+    core::Status status;
+    while (form.is_shown()) {
+        status = KeyQueue::instance().drain();
+        if (!status) break;
+        if (win::pump_pending() == 0 && form.is_shown() && KeyQueue::instance().empty()) {
+            // Nothing can close the form without input: a headless agent that left it open gets it
+            // closed as Escape would, rather than a loop that never ends.
+            if (!win::is_interactive())
+                (void)form.unload();
+            else
+                win::WaitMessage();
+        }
+    }
+    win::announce_modal_closed(window);
+    return status;
+}
+
+} // namespace fk::vb

@@ -1,0 +1,19 @@
+#include "platform/runtime/controls/Interaction.h"
+
+#include "platform/runtime/controls/Form.h"
+#include "platform/runtime/controls/RuntimeError.h"
+#include "platform/window/widgets/MessageBox.h"
+
+namespace fk::vb {
+
+core::Result<int> MsgBox(core::StringView prompt, int buttons, core::StringView title) {
+    core::String caption(title);
+    Form* owner = Form::active_form();
+    if (caption.empty()) caption = owner ? owner->caption() : core::String(u"formkit");
+    win::HWND hwnd = owner ? owner->hwnd() : nullptr;
+    int answer = win::MessageBox(hwnd, prompt, caption, win::UINT(buttons));
+    if (answer == 0) return runtime_error(5);
+    return answer;
+}
+
+} // namespace fk::vb

@@ -1,0 +1,201 @@
+#include "Recorder.h"
+
+#include "platform/runtime/controls/CommandButton.h"
+#include "platform/runtime/controls/Form.h"
+#include "platform/runtime/controls/Interaction.h"
+#include "platform/runtime/controls/KeyQueue.h"
+#include "platform/runtime/controls/TextBox.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace fk::vb {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::Recorder;
+
+// A shown form with three edit fields in tab order; the recorder sees every event.
+class EventOrder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form = Form::create(u"Form1").release_value();
+        form->set_listener(&recorder);
+        text1 = add(u"Text1");
+        text2 = add(u"Text2");
+        text3 = add(u"Text3");
+        ASSERT_TRUE(form->show());
+        ASSERT_EQ(form->focused_control(), text1);
+        recorder.take();
+    }
+    void TearDown() override { KeyQueue::instance().clear(); }
+
+    TextBox* add(core::String name) {
+        return static_cast<TextBox*>(form->add(u"TextBox", std::move(name)).value());
+    }
+    void type(std::u16string_view text) {
+        for (char16_t c : text)
+            ASSERT_TRUE(form->send_key(key_stroke_for_character(c)));
+    }
+    void key(std::u16string_view keys) {
+        auto strokes = parse_key_sequence(keys);
+        ASSERT_TRUE(strokes);
+        for (const auto& stroke : *strokes)
+            ASSERT_TRUE(form->send_key(stroke));
+    }
+
+    Recorder recorder;
+    std::unique_ptr<Form> form;
+    TextBox* text1 = nullptr;
+    TextBox* text2 = nullptr;
+    TextBox* text3 = nullptr;
+};
+
+TEST_F(EventOrder, TypingIntoAnEditField) {
+    type(u"aB");
+    EXPECT_THAT(recorder.take(), ElementsAre("Text1.KeyDown(65,0)", "Text1.KeyPress(97)", "Text1.Change",
+                                             "Text1.KeyUp(65,0)", "Text1.KeyDown(66,1)", "Text1.KeyPress(66)",
+                                             "Text1.Change", "Text1.KeyUp(66,1)"));
+    EXPECT_EQ(text1->Text(), u"aB");
+    EXPECT_EQ(text1->SelStart(), 2);
+}
+
+TEST_F(EventOrder, KeyPressSetToZeroDropsTheCharacterAndAChangedKeyGoesIn) {
+    recorder.on_event = [](Control&, EventCall& call) {
+        if (call.name != u"KeyPress") return;
+        if (call.i2(0) == 'x') (void)call.args[0].assign(com::Variant(std::int16_t(0)));
+        if (call.i2(0) == '.') (void)call.args[0].assign(com::Variant(std::int16_t(',')));
+    };
+    type(u"1x.");
+    EXPECT_EQ(text1->Text(), u"1,");
+}
+
+TEST_F(EventOrder, EditKeysMoveTheCaretAndDelete) {
+    type(u"abcd");
+    key(u"{HOME}{RIGHT}+{RIGHT}{DEL}{END}");
+    EXPECT_EQ(text1->Text(), u"acd");
+    EXPECT_EQ(text1->SelStart(), 3);
+    key(u"{BS}");
+    EXPECT_EQ(text1->Text(), u"ac");
+}
+
+TEST_F(EventOrder, TabToAFieldWithoutValidationSkipsValidate) {
+    text2->set_causes_validation(false);
+    key(u"{TAB}");
+    EXPECT_THAT(recorder.take(), ElementsAre("Text1.LostFocus", "Text2.GotFocus"));
+    key(u"+{TAB}");
+    EXPECT_THAT(recorder.take(), ElementsAre("Text2.Validate(False)", "Text2.LostFocus", "Text1.GotFocus"));
+}
+
+TEST_F(EventOrder, TabToAValidatingFieldAsksValidateFirst) {
+    key(u"{TAB}");
+    EXPECT_THAT(recorder.take(), ElementsAre("Text1.Validate(False)", "Text1.LostFocus", "Text2.GotFocus"));
+    EXPECT_EQ(form->focused_control(), text2);
+}
+
+TEST_F(EventOrder, CancelledValidateKeepsTheFocusWithoutFocusEvents) {
+    recorder.on_event = [](Control&, EventCall& call) {
+        if (call.name == u"Validate") (void)call.args[0].assign(com::Variant(true));
+    };
+    key(u"{TAB}");
+    EXPECT_THAT(recorder.take(), ElementsAre("Text1.Validate(False)"));
+    EXPECT_EQ(form->focused_control(), text1);
+    // A click elsewhere is refused the same way.
+    ASSERT_TRUE(form->set_focus(*text3));
+    EXPECT_THAT(recorder.take(), ElementsAre("Text1.Validate(False)"));
+    EXPECT_EQ(form->focused_control(), text1);
+}
+
+TEST_F(EventOrder, TabWrapsAndSkipsDisabledAndHiddenControls) {
+    ASSERT_TRUE(text2->set_enabled(false));
+    key(u"{TAB}");
+    EXPECT_EQ(form->focused_control(), text3);
+    ASSERT_TRUE(text1->set_visible(false));
+    key(u"{TAB}");
+    EXPECT_EQ(form->focused_control(), text3);
+    EXPECT_FALSE(form->set_focus(*text2));
+    EXPECT_EQ(form->set_focus(*text2).error().code, core::CTL_E_ILLEGALFUNCTIONCALL);
+}
+
+TEST_F(EventOrder, SendKeysWithWaitFromKeyPressRunsNestedBeforeReturning) {
+    // Enter in Text1 is dropped and sends Tab with wait, as an edit field that moves on would do.
+    text1->on_KeyPress([this](std::int16_t& KeyAscii) -> core::Status {
+        if (KeyAscii != 13) return {};
+        KeyAscii = 0;
+        recorder.lines.push_back("SendKeys {TAB} wait");
+        FK_TRY(SendKeys(u"{TAB}", SendKeysWait::Yes));
+        recorder.lines.push_back("SendKeys returned");
+        return {};
+    });
+    key(u"~");
+    EXPECT_THAT(recorder.take(), ElementsAre("Text1.KeyDown(13,0)", "SendKeys {TAB} wait",
+                                             "Text1.Validate(False)", "Text1.LostFocus", "Text2.GotFocus",
+                                             "SendKeys returned", "Text1.KeyPress(0)", "Text2.KeyUp(13,0)"));
+    EXPECT_EQ(text1->Text(), u"");
+}
+
+TEST_F(EventOrder, SendKeysWithoutWaitIsQueuedBehindTheCurrentKey) {
+    type(u"ab");
+    ASSERT_TRUE(text1->set_SelStart(0));
+    recorder.take();
+    text1->on_KeyPress([this](std::int16_t& KeyAscii) -> core::Status {
+        recorder.lines.push_back("SendKeys {DEL}");
+        FK_TRY(SendKeys(u"{DEL}", SendKeysWait::No));
+        recorder.lines.push_back("SendKeys returned");
+        return {};
+    });
+    type(u"x");
+    EXPECT_THAT(recorder.take(), ElementsAre("Text1.KeyDown(88,0)", "SendKeys {DEL}", "SendKeys returned",
+                                             "Text1.KeyPress(120)", "Text1.Change", "Text1.KeyUp(88,0)",
+                                             "Text1.KeyDown(46,0)", "Text1.Change", "Text1.KeyUp(46,0)"));
+    EXPECT_EQ(text1->Text(), u"xb");
+}
+
+TEST_F(EventOrder, NestedDoEventsRunsQueuedKeysReentrantly) {
+    int depth = 0;
+    text1->on_Change([&]() -> core::Status {
+        ++depth;
+        recorder.lines.push_back("Change depth " + std::to_string(depth));
+        if (depth == 1) {
+            FK_TRY(SendKeys(u"b", SendKeysWait::No));
+            DoEvents(); // runs "b", whose Change runs DoEvents again with nothing queued
+        } else {
+            DoEvents();
+        }
+        --depth;
+        return {};
+    });
+    type(u"a");
+    EXPECT_EQ(text1->Text(), u"ab");
+    auto lines = recorder.take();
+    EXPECT_THAT(std::vector<std::string>(lines.begin(), lines.begin() + 3),
+                ElementsAre("Text1.KeyDown(65,0)", "Text1.KeyPress(97)", "Change depth 1"));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Change depth 2"), lines.end());
+}
+
+TEST_F(EventOrder, AHandlerErrorReachesTheCaller) {
+    text1->on_KeyPress([](std::int16_t&) -> core::Status { return core::Error::from(core::CTL_E_OVERFLOW); });
+    auto status = form->send_key(key_stroke_for_character(u'1'));
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.error().code, core::CTL_E_OVERFLOW);
+    EXPECT_EQ(status.error().description, u"Overflow");
+    EXPECT_EQ(text1->Text(), u"");
+}
+
+TEST_F(EventOrder, ButtonClickValidatesFirstAndACancelDropsTheClick) {
+    auto* ok = static_cast<CommandButton*>(form->add(u"CommandButton", u"cmdOk").value());
+    recorder.take();
+    bool cancel = true;
+    recorder.on_event = [&](Control&, EventCall& call) {
+        if (call.name == u"Validate") (void)call.args[0].assign(com::Variant(cancel));
+    };
+    ASSERT_TRUE(ok->on_click(5, 5));
+    EXPECT_THAT(recorder.take(), ElementsAre("Text1.Validate(False)"));
+    cancel = false;
+    ASSERT_TRUE(ok->on_click(5, 5));
+    EXPECT_THAT(recorder.take(),
+                ElementsAre("Text1.Validate(False)", "Text1.LostFocus", "cmdOk.GotFocus", "cmdOk.Click"));
+}
+
+} // namespace
+} // namespace fk::vb
