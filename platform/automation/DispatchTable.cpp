@@ -247,4 +247,15 @@ std::shared_ptr<const InterfaceDescription> DispatchTableCore::events_descriptio
     return m_events_interface;
 }
 
+std::shared_ptr<CoclassDescription> describe_coclass(const DispatchTableCore& table, CLSID clsid,
+                                                     std::u16string name, CoclassFlag flags) {
+    auto coclass = std::make_shared<CoclassDescription>();
+    coclass->clsid = clsid;
+    coclass->name = std::move(name);
+    coclass->flags = flags;
+    coclass->default_interface = table.interface_description();
+    coclass->default_events = table.events_description();
+    return coclass;
+}
+
 } // namespace fk::com

@@ -135,6 +135,10 @@ private:
     mutable std::shared_ptr<const InterfaceDescription> m_events_interface;
 };
 
+// The description of a creatable class whose default dispatch and event interfaces are the table's.
+std::shared_ptr<CoclassDescription> describe_coclass(const DispatchTableCore& table, CLSID clsid,
+                                                     std::u16string name, CoclassFlag flags);
+
 namespace detail {
 
 // Calls a getter/setter/method that may return a plain value, void, or a Result of either.

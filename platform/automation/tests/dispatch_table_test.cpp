@@ -307,6 +307,12 @@ TEST(DispatchTable, DescribesTheInterfaceItDispatches) {
     EXPECT_EQ(key_press->dispid, 3);
     EXPECT_EQ(key_press->params.at(0).by_ref, ByRef::Yes);
 
+    auto coclass = describe_coclass(Gauge::dispatch_table(), CLSID{0x42}, u"Gauge",
+                                    CoclassFlag::Creatable | CoclassFlag::Control);
+    EXPECT_EQ(coclass->default_interface.get(), desc.get());
+    EXPECT_EQ(coclass->default_events.get(), events.get());
+    EXPECT_TRUE(has_flag(coclass->flags, CoclassFlag::Control));
+
     std::shared_ptr<const InterfaceDescription> from_object;
     auto gauge = make_com<Gauge>();
     ASSERT_EQ(gauge->GetTypeInfo(&from_object), fk::core::S_OK);
