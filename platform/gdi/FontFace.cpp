@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <tuple>
 
 namespace fk::gdi {
@@ -63,7 +64,25 @@ struct Match {
     int weight = FC_WEIGHT_REGULAR;
 };
 
+bool fontconfig_finished = false;
+
+// Fontconfig's configuration is released at exit (otherwise it stays allocated for good); a lookup
+// after that finds nothing. Runs under the graphics lock like every other fontconfig call.
+bool fontconfig_ready() {
+    static bool initialized = [] {
+        if (!FcInit()) return false;
+        std::atexit([] {
+            auto lock = lock_graphics();
+            fontconfig_finished = true;
+            FcFini();
+        });
+        return true;
+    }();
+    return initialized && !fontconfig_finished;
+}
+
 std::optional<Match> match_font(const std::string& family, Weight weight, Slant slant) {
+    if (!fontconfig_ready()) return std::nullopt;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, weight == Weight::Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);

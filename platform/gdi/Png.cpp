@@ -1,6 +1,7 @@
 #include "platform/gdi/Png.h"
 
 #include "platform/core/String.h"
+#include "platform/gdi/Desktop.h"
 #include "platform/gdi/DeviceContext.h"
 
 #include <png.h>
@@ -21,6 +22,7 @@ core::Status write_png(const Surface& surface, const win::RECT& rect, const std:
     if (is_empty(area)) return png_error("nothing to write (empty rectangle)", path);
     int width = area.right - area.left, height = area.bottom - area.top;
     std::vector<std::uint8_t> pixels(std::size_t(width) * height * 3);
+    auto graphics = lock_graphics(); // the desktop may be drawn by other threads meanwhile
     for (int y = 0; y < height; ++y) {
         std::uint8_t* out = pixels.data() + std::size_t(y) * width * 3;
         for (int x = 0; x < width; ++x) {
@@ -30,6 +32,7 @@ core::Status write_png(const Surface& surface, const win::RECT& rect, const std:
             out[3 * x + 2] = std::uint8_t(rgb);
         }
     }
+    graphics.unlock();
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = png_uint_32(width);
