@@ -521,8 +521,10 @@ Result<FormBlock> FormText::parse(std::string_view text, const Options& options,
 
 Result<FormBlock> FormText::load(const std::filesystem::path& file, const ClassResolver& resolver,
                                  FormTextError* detail) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::error_code ec;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(file, ec)) in.open(file, std::ios::binary);
+    if (!in.is_open()) {
         if (detail) *detail = FormTextError{file.string(), 0, 0, "cannot open the file"};
         return Error::from(E_FILE_NOT_FOUND, from_utf8("Cannot open form file " + file.string()));
     }

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace fk::com {
 
@@ -118,21 +119,42 @@ Status unregister_type_library(const Guid& libid, std::uint16_t major, std::uint
     });
 }
 
+namespace {
+
+// Runs the steps of a (un)registration in one transaction; the first failing step's code is returned
+// and nothing of the (un)registration is kept.
+HRESULT in_one_transaction(const std::function<HRESULT()>& steps) {
+    auto registry = Registry::process_registry();
+    if (!registry) return SELFREG_E_CLASS;
+    HRESULT hr = S_OK;
+    auto status = (*registry)->transaction([&]() -> Status {
+        hr = steps();
+        return FAILED(hr) ? Status(Error::from(hr)) : Status();
+    });
+    return FAILED(hr) ? hr : status ? S_OK : SELFREG_E_CLASS;
+}
+
+} // namespace
+
 HRESULT register_server(const std::optional<TypeLibraryRegistration>& library,
                         std::span<const ClassRegistration> classes) {
-    if (library && !register_type_library(*library)) return SELFREG_E_TYPELIB;
-    for (const auto& c : classes)
-        if (!register_class(c)) return SELFREG_E_CLASS;
-    return S_OK;
+    return in_one_transaction([&]() -> HRESULT {
+        if (library && !register_type_library(*library)) return SELFREG_E_TYPELIB;
+        for (const auto& c : classes)
+            if (!register_class(c)) return SELFREG_E_CLASS;
+        return S_OK;
+    });
 }
 
 HRESULT unregister_server(const std::optional<TypeLibraryRegistration>& library,
                           std::span<const ClassRegistration> classes) {
-    if (library && !unregister_type_library(library->libid, library->major, library->minor))
-        return SELFREG_E_TYPELIB;
-    for (const auto& c : classes)
-        if (!unregister_class(c.clsid)) return SELFREG_E_CLASS;
-    return S_OK;
+    return in_one_transaction([&]() -> HRESULT {
+        if (library && !unregister_type_library(library->libid, library->major, library->minor))
+            return SELFREG_E_TYPELIB;
+        for (const auto& c : classes)
+            if (!unregister_class(c.clsid)) return SELFREG_E_CLASS;
+        return S_OK;
+    });
 }
 
 Result<std::vector<RegisteredClass>> registered_classes() {

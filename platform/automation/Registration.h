@@ -66,8 +66,9 @@ core::Status unregister_class(const core::CLSID& clsid);
 core::Status register_type_library(const TypeLibraryRegistration& registration);
 core::Status unregister_type_library(const core::Guid& libid, std::uint16_t major, std::uint16_t minor);
 
-// The usual body of DllRegisterServer / DllUnregisterServer: the type library first, then each class;
-// SELFREG_E_TYPELIB or SELFREG_E_CLASS when a step fails, S_OK otherwise.
+// The usual body of DllRegisterServer / DllUnregisterServer: the type library first, then each class,
+// all in one transaction; SELFREG_E_TYPELIB or SELFREG_E_CLASS when a step fails (and then nothing
+// of it is kept), S_OK otherwise.
 core::HRESULT register_server(const std::optional<TypeLibraryRegistration>& library,
                               std::span<const ClassRegistration> classes);
 core::HRESULT unregister_server(const std::optional<TypeLibraryRegistration>& library,

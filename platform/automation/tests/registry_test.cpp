@@ -1,4 +1,5 @@
 #include "platform/automation/FormkitHome.h"
+#include "platform/automation/Registration.h"
 #include "platform/automation/Registry.h"
 #include "platform/core/String.h"
 
@@ -156,4 +157,38 @@ TEST_F(RegistryTest, ConcurrentProcessesDoNotCorruptTheDatabase) {
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok");
     sqlite3_finalize(st);
     sqlite3_close(raw);
+}
+
+// A registration whose second step fails keeps nothing of its first.
+TEST(Registration, FailingStepRollsBackTheWholeRegistration) {
+    // A fresh home: the process registry follows it.
+    auto home = formkit_home() / "rollback";
+    std::filesystem::remove_all(home);
+    setenv("FORMKIT_HOME", home.c_str(), 1);
+    Guid libid = Guid::from_string("{6B1B2C3D-0000-4000-8000-0000000000A1}");
+    Guid clsid = Guid::from_string("{6B1B2C3D-0000-4000-8000-0000000000A2}");
+    const void* here = reinterpret_cast<const void*>(&formkit_home);
+    TypeLibraryRegistration library{libid, 1, 0, u"Lib", here};
+    auto make = [&](Guid id, std::u16string progid, const void* address) {
+        ClassRegistration c;
+        c.clsid = id;
+        c.progid = std::move(progid);
+        c.user_type_name = u"Thing";
+        c.module_address = address;
+        return c;
+    };
+    ClassRegistration good = make(clsid, u"Kit.Good.1", here);
+    ClassRegistration bad =
+        make(Guid::from_string("{6B1B2C3D-0000-4000-8000-0000000000A3}"), u"Bad\\ProgID", here);
+    std::vector<ClassRegistration> classes{good, bad};
+    EXPECT_EQ(register_server(library, classes), fk::core::SELFREG_E_CLASS);
+    Registry& r = *Registry::process_registry().value();
+    EXPECT_FALSE(r.key_exists(u"TypeLib\\" + libid.to_string()));
+    EXPECT_FALSE(r.key_exists(u"Kit.Good.1"));
+
+    classes.pop_back();
+    ASSERT_EQ(register_server(library, classes), fk::core::S_OK);
+    EXPECT_EQ(r.class_for_progid(u"Kit.Good.1").value(), clsid);
+    EXPECT_EQ(r.module_for_class(clsid).value(), module_path_of(here).value());
+    EXPECT_EQ(register_class(make(clsid, u"Kit.Good.1", nullptr)).code(), fk::core::E_INVALIDARG);
 }
