@@ -297,3 +297,23 @@ TEST_F(TestModule, ModuleStaysLoadedWhileObjectsLive) {
     // Loading again after unloading works.
     EXPECT_TRUE(create());
 }
+
+// Loading stops at the first value the control refuses: the keys before it are applied, the later
+// ones keep their values, and the host gets the control's error.
+TEST_F(TestModule, LoadStopsAtTheRefusedKey) {
+    auto probe = create();
+    ASSERT_TRUE(probe);
+    auto form = FormText::parse("Begin FormkitTest.Probe.1 P\n"
+                                "   Caption = \"first\"\n"
+                                "   Count = -5\n"
+                                "   Enabled = False\n"
+                                "End\n",
+                                {});
+    ASSERT_TRUE(form);
+    auto bag = PropertyBag::from_form(form->properties).value();
+    Error error;
+    EXPECT_EQ(probe.query<IPersistPropertyBag>()->Load(bag, &error), CTL_E_INVALIDPROPERTYVALUE);
+    EXPECT_EQ(error.description, u"Count cannot be negative");
+    EXPECT_EQ(get_property(probe.get(), u"Caption").value().bstr(), u"first");
+    EXPECT_EQ(get_property(probe.get(), u"Enabled").value().boolean(), VARIANT_TRUE);
+}
