@@ -290,6 +290,11 @@ INT_PTR run_modal(HWND hwnd, HWND owner, const ModalDescription& description) {
     ShowWindow(hwnd, SW_SHOW);
     SetActiveWindow(hwnd);
     if (state->initial_focus) focus_control(state->initial_focus);
+    if (!IsChild(hwnd, GetFocus())) {
+        // Focus given while the dialog was hidden did not hold: the default button, else the first stop.
+        HWND const button = GetDlgItem(hwnd, state->default_id);
+        focus_control(button ? button : next_tab_stop(hwnd, nullptr, false));
+    }
     UpdateWindow(hwnd);
 
     ModalWindow window(description.kind, hwnd, window_text(hwnd), description.text, description.style);
@@ -305,6 +310,14 @@ INT_PTR run_modal(HWND hwnd, HWND owner, const ModalDescription& description) {
             break;
         }
         if (got < 0) break;
+        // Keys typed ahead go to the control that has the focus when they are read, as a person
+        // typing while the focus moves expects.
+        if (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) {
+            HWND const focus = GetFocus();
+            if (focus && (focus == hwnd || IsChild(hwnd, focus)) &&
+                (message.hwnd == hwnd || IsChild(hwnd, message.hwnd)))
+                message.hwnd = focus;
+        }
         if (!IsDialogMessage(hwnd, &message)) {
             TranslateMessage(&message);
             DispatchMessage(&message);

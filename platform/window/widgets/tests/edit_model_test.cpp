@@ -21,6 +21,11 @@ struct EditCase {
     Changed expected_changed;
 };
 
+// Rows print as their names in test output.
+void PrintTo(const EditCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class EditModelEditing : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(EditModelEditing, GivesTextAndSelection) {
@@ -120,6 +125,11 @@ struct SelectionCase {
     std::size_t end;
     std::size_t caret_after;
 };
+
+// Rows print as their names in test output.
+void PrintTo(const SelectionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EditModelSetSelection : public ::testing::TestWithParam<SelectionCase> {};
 
