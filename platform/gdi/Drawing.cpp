@@ -30,6 +30,12 @@ const gdi::PenData* pen_of(const gdi::DeviceContext& dc) {
     return ObjectTable::instance().find_as<gdi::PenData>(as_handle<HGDIOBJ>(dc.pen));
 }
 
+// Gaps of styled lines take the background colour in opaque mode.
+std::optional<std::uint32_t> gap_fill(const gdi::DeviceContext& dc) {
+    if (dc.bk_mode != OPAQUE) return std::nullopt;
+    return gdi::pixel_of(dc.bk_color);
+}
+
 BOOL shape(HDC handle, int left, int top, int right, int bottom, int ew, int eh) {
     auto lock = gdi::lock_graphics();
     gdi::DeviceContext* dc = ObjectTable::instance().find_dc(handle);
@@ -82,7 +88,7 @@ BOOL LineTo(HDC handle, int x, int y) {
     if (!dc || !dc->surface) return FALSE;
     if (const gdi::PenData* pen = pen_of(*dc))
         gdi::draw_line(gdi::target_of(*dc), dc->to_surface(dc->position.x, dc->position.y),
-                       dc->to_surface(x, y), *pen);
+                       dc->to_surface(x, y), *pen, gap_fill(*dc));
     dc->position = {x, y};
     return TRUE;
 }
@@ -96,7 +102,7 @@ BOOL Polyline(HDC handle, const POINT* points, int count) {
     if (!pen) return FALSE;
     for (int i = 1; i < count; ++i)
         gdi::draw_line(gdi::target_of(*dc), dc->to_surface(points[i - 1].x, points[i - 1].y),
-                       dc->to_surface(points[i].x, points[i].y), *pen);
+                       dc->to_surface(points[i].x, points[i].y), *pen, gap_fill(*dc));
     return TRUE;
 }
 

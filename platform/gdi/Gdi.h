@@ -320,12 +320,14 @@ int GetObjectW(HGDIOBJ object, int size, void* buffer);
 int GetObjectA(HGDIOBJ object, int size, void* buffer); // as GetObject (fonts: LOGFONTW)
 DWORD GetObjectType(HGDIOBJ object);
 
+// Dashed and dotted styles apply to lines of one-pixel pens; shapes draw them solid.
 HPEN CreatePen(int style, int width, COLORREF color);
 HPEN CreatePenIndirect(const LOGPEN* pen);
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 
-// Bitmaps. Bitmaps compatible with the screen are 32 bits a pixel.
+// Bitmaps. Compatible bitmaps are always 32 bits a pixel, also for a memory DC that still holds its
+// initial bitmap (Windows would make a monochrome one there). No 1-, 4-, 8- or 16-bit bitmaps.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel,
                      const void* bits); // 24 or 32 bpp

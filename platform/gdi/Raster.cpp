@@ -37,17 +37,48 @@ void stamp(const Target& target, int x, int y, const PenData& pen, std::uint32_t
     fill_rect(target, {x0, y0, x0 + pen.width, y0 + pen.width}, rgb);
 }
 
+// Pixels on and off of the cosmetic pen styles, alternating, starting with on.
+std::vector<int> dash_pattern(int style) {
+    switch (style) {
+    case win::PS_DASH:
+        return {18, 6};
+    case win::PS_DOT:
+        return {3, 3};
+    case win::PS_DASHDOT:
+        return {9, 6, 3, 6};
+    case win::PS_DASHDOTDOT:
+        return {9, 3, 3, 3, 3, 3};
+    default:
+        return {};
+    }
+}
+
 } // namespace
 
-void draw_line(const Target& target, win::POINT from, win::POINT to, const PenData& pen) {
+void draw_line(const Target& target, win::POINT from, win::POINT to, const PenData& pen,
+               std::optional<std::uint32_t> gap_fill) {
     if (pen.style == win::PS_NULL) return;
     std::uint32_t rgb = pixel_of(pen.color);
+    std::vector<int> pattern = pen.width <= 1 ? dash_pattern(pen.style) : std::vector<int>{};
+    std::size_t segment = 0;
+    int left_in_segment = pattern.empty() ? 0 : pattern[0];
     int dx = std::abs(to.x - from.x), sx = from.x < to.x ? 1 : -1;
     int dy = -std::abs(to.y - from.y), sy = from.y < to.y ? 1 : -1;
     int error = dx + dy;
     int x = from.x, y = from.y;
     while (x != to.x || y != to.y) {
-        stamp(target, x, y, pen, rgb);
+        if (pattern.empty()) {
+            stamp(target, x, y, pen, rgb);
+        } else {
+            if (segment % 2 == 0)
+                plot(target, x, y, rgb);
+            else if (gap_fill)
+                plot(target, x, y, *gap_fill);
+            if (--left_in_segment == 0) {
+                segment = (segment + 1) % pattern.size();
+                left_in_segment = pattern[segment];
+            }
+        }
         int e2 = 2 * error;
         if (e2 >= dy) {
             error += dy;

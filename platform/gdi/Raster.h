@@ -26,8 +26,10 @@ void fill_span(const Target& target, int y, int x0, int x1, std::uint32_t rgb);
 void fill_rect(const Target& target, const win::RECT& rect, std::uint32_t rgb);
 
 // A line from `from` to `to`, the end point left out. A pen wider than one pixel stamps a square
-// of its width centred on each point.
-void draw_line(const Target& target, win::POINT from, win::POINT to, const PenData& pen);
+// of its width centred on each point. One-pixel dashed and dotted pens leave gaps, filled with
+// `gap_fill` when given (an opaque background).
+void draw_line(const Target& target, win::POINT from, win::POINT to, const PenData& pen,
+               std::optional<std::uint32_t> gap_fill = std::nullopt);
 
 // The points of one quarter of an ellipse with radii rx, ry, from (0, ry) to (rx, 0), 8-connected.
 std::vector<win::POINT> ellipse_quadrant(int rx, int ry);

@@ -147,6 +147,23 @@ INSTANTIATE_TEST_SUITE_P(
                           {10, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Lines, DottedPenLeavesGapsThatAnOpaqueBackgroundFills) {
+    Canvas canvas(12, 2, 0xFFFFFF);
+    HPEN pen = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+    HGDIOBJ old = SelectObject(canvas.dc(), HGDIOBJ(pen));
+    SetBkMode(canvas.dc(), TRANSPARENT);
+    MoveToEx(canvas.dc(), 0, 0, nullptr);
+    LineTo(canvas.dc(), 12, 0);
+    SetBkMode(canvas.dc(), OPAQUE);
+    SetBkColor(canvas.dc(), RGB(255, 0, 0));
+    MoveToEx(canvas.dc(), 0, 1, nullptr);
+    LineTo(canvas.dc(), 12, 1);
+    SelectObject(canvas.dc(), old);
+    DeleteObject(HGDIOBJ(pen));
+    std::vector<std::pair<char, std::uint32_t>> legend{{'.', 0xFFFFFF}, {'K', 0}, {'R', 0xFF0000}};
+    EXPECT_TRUE(matches(canvas.surface(), 0, 0, {"KKK...KKK...", "KKKRRRKKKRRR"}, legend, "dotted"));
+}
+
 TEST(Shapes, SolidBrushFillsInsideTheOutlineAndNullPenFillsOneLess) {
     Canvas canvas(10, 10, 0xFFFFFF);
     HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
