@@ -4,7 +4,7 @@
 using namespace fk::tessela;
 using namespace fk::tessela::testing;
 
-TEST(CatalogueTest, NamesAndListItemsAsTheHostSeesThem) {
+TEST(FormatarCatalogueTest, NamesAndListItemsAsTheHostSeesThem) {
     const char* expected[][2] = {
         {"Nenhum", "0 - Nenhum"},
         {"Moeda", "1 - Moeda"},
@@ -34,13 +34,13 @@ TEST(CatalogueTest, NamesAndListItemsAsTheHostSeesThem) {
     EXPECT_EQ(formato_por_nome(u"Maiusculo"), std::nullopt) << "the accents are part of the name";
 }
 
-TEST(CatalogueTest, OutOfRangeValuesBehaveLikeNenhum) {
+TEST(FormatarCatalogueTest, OutOfRangeValuesBehaveLikeNenhum) {
     EXPECT_EQ(&descricao_formato(static_cast<Formatar>(15)), &descricao_formato(Formatar::Nenhum));
     EXPECT_EQ(&descricao_formato(static_cast<Formatar>(-1)), &descricao_formato(Formatar::Nenhum));
     EXPECT_FALSE(formato_valido(static_cast<Formatar>(15)));
 }
 
-TEST(CatalogueTest, PicturesAndTheirLiterals) {
+TEST(FormatarCatalogueTest, PicturesAndTheirLiterals) {
     struct Caso {
         Formatar formato;
         const char16_t* mascara;
@@ -69,7 +69,7 @@ TEST(CatalogueTest, PicturesAndTheirLiterals) {
     EXPECT_EQ(literal_mascara(static_cast<Formatar>(99), 4), std::nullopt);
 }
 
-TEST(CatalogueTest, PresetsOfThePropertyPage) {
+TEST(FormatarCatalogueTest, PresetsOfThePropertyPage) {
     const Predefinicao& moeda = descricao_formato(Formatar::Moeda).predefinicao;
     EXPECT_EQ(moeda.max_length, 12);
     EXPECT_EQ(moeda.casas_decimais, 2);

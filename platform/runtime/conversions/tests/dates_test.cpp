@@ -61,9 +61,9 @@ const DateRow date_rows[] = {
     {"Letters", u"1/fev/2003", u"feb/1/2003", std::nullopt},
 };
 
-class DateTest : public ::testing::TestWithParam<std::tuple<Regional, DateRow>> {};
+class VbDateTest : public ::testing::TestWithParam<std::tuple<Regional, DateRow>> {};
 
-TEST_P(DateTest, ReadingRewriteAndTestAgree) {
+TEST_P(VbDateTest, ReadingRewriteAndTestAgree) {
     auto [regional, row] = GetParam();
     ScopedRegionalSettings scope(settings_of(regional));
     FixedClock clock;
@@ -77,7 +77,7 @@ TEST_P(DateTest, ReadingRewriteAndTestAgree) {
     EXPECT_EQ(read_date(written, current_regional_settings()), date) << "the rewrite reads back";
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, DateTest,
+INSTANTIATE_TEST_SUITE_P(Rows, VbDateTest,
                          ::testing::Combine(::testing::Values(Regional::Brazil, Regional::UnitedStates),
                                             ::testing::ValuesIn(date_rows)),
                          [](const auto& info) {
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, DateTest,
                                     std::get<1>(info.param).name;
                          });
 
-TEST(DateTest, ShortDateFollowsTheSettingsOrder) {
+TEST(VbDateTest, ShortDateFollowsTheSettingsOrder) {
     CalendarDate date{2003, 2, 1};
     EXPECT_EQ(utf8(short_date_text(date, RegionalSettings::brazilian_portuguese())), "01/02/2003");
     EXPECT_EQ(utf8(short_date_text(date, RegionalSettings::united_states_english())), "02/01/2003");
@@ -119,15 +119,15 @@ const TimeRow time_rows[] = {
     {"Letters", u"12h30", false},
 };
 
-class TimeTest : public ::testing::TestWithParam<std::tuple<Regional, TimeRow>> {};
+class VbTimeTest : public ::testing::TestWithParam<std::tuple<Regional, TimeRow>> {};
 
-TEST_P(TimeTest, HoursMinutesSeconds) {
+TEST_P(VbTimeTest, HoursMinutesSeconds) {
     auto [regional, row] = GetParam();
     ScopedRegionalSettings scope(settings_of(regional));
     EXPECT_EQ(is_time(row.text), row.accepted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, TimeTest,
+INSTANTIATE_TEST_SUITE_P(Rows, VbTimeTest,
                          ::testing::Combine(::testing::Values(Regional::Brazil, Regional::UnitedStates),
                                             ::testing::ValuesIn(time_rows)),
                          [](const auto& info) {
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, TimeTest,
                                     std::get<1>(info.param).name;
                          });
 
-TEST(ClockTest, TodayComesFromTheSettableClock) {
+TEST(VbClockTest, TodayComesFromTheSettableClock) {
     {
         FixedClock clock;
         EXPECT_EQ(Date(), (CalendarDate{2026, 12, 11}));

@@ -60,9 +60,9 @@ const NumberRow number_rows[] = {
     {"Hexadecimal", u"&H10", std::nullopt},
 };
 
-class NumberTest : public ::testing::TestWithParam<std::tuple<Regional, NumberRow>> {};
+class VbNumberTest : public ::testing::TestWithParam<std::tuple<Regional, NumberRow>> {};
 
-TEST_P(NumberTest, TestAndReadingAgree) {
+TEST_P(VbNumberTest, TestAndReadingAgree) {
     auto [regional, row] = GetParam();
     ScopedRegionalSettings scope(settings_of(regional));
     core::String text = with_separators(row.text, regional);
@@ -72,7 +72,7 @@ TEST_P(NumberTest, TestAndReadingAgree) {
     if (value) EXPECT_DOUBLE_EQ(*value, *row.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, NumberTest,
+INSTANTIATE_TEST_SUITE_P(Rows, VbNumberTest,
                          ::testing::Combine(::testing::Values(Regional::Brazil, Regional::UnitedStates),
                                             ::testing::ValuesIn(number_rows)),
                          [](const auto& info) {
@@ -104,9 +104,9 @@ const FixedRow fixed_rows[] = {
     {"ExponentInteger", u"1,5E6", 0, u"1.500.000"},
 };
 
-class FixedTest : public ::testing::TestWithParam<std::tuple<Regional, FixedRow>> {};
+class VbFixedTest : public ::testing::TestWithParam<std::tuple<Regional, FixedRow>> {};
 
-TEST_P(FixedTest, FormatNumberOfText) {
+TEST_P(VbFixedTest, FormatNumberOfText) {
     auto [regional, row] = GetParam();
     ScopedRegionalSettings scope(settings_of(regional));
     auto text = FormatNumber(with_separators(row.text, regional), row.decimals);
@@ -114,7 +114,7 @@ TEST_P(FixedTest, FormatNumberOfText) {
     EXPECT_EQ(utf8(*text), utf8(with_separators(row.expected, regional)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, FixedTest,
+INSTANTIATE_TEST_SUITE_P(Rows, VbFixedTest,
                          ::testing::Combine(::testing::Values(Regional::Brazil, Regional::UnitedStates),
                                             ::testing::ValuesIn(fixed_rows)),
                          [](const auto& info) {
@@ -140,7 +140,7 @@ TEST(FormatNumberTest, Options) {
     EXPECT_EQ(refused.code(), core::CTL_E_TYPEMISMATCH);
 }
 
-TEST(FormatTest, NamedAndPicturePatterns) {
+TEST(VbFormatTest, NamedAndPicturePatterns) {
     EXPECT_EQ(utf8(Format(u"1234,5", u"Standard").value()), "1.234,50");
     EXPECT_EQ(utf8(Format(u"-1234,567", u"Standard").value()), "-1.234,57");
     EXPECT_EQ(utf8(Format(u"abc", u"Standard").value()), "abc") << "not a number: unchanged";
@@ -177,9 +177,9 @@ const GeneralRow general_rows[] = {
     {"RoundsFifteenthDigit", 2.0 / 3.0, u"0,666666666666667"},
 };
 
-class GeneralTextTest : public ::testing::TestWithParam<std::tuple<Regional, GeneralRow>> {};
+class VbGeneralTextTest : public ::testing::TestWithParam<std::tuple<Regional, GeneralRow>> {};
 
-TEST_P(GeneralTextTest, FifteenDigitsWithTheRegionalSeparator) {
+TEST_P(VbGeneralTextTest, FifteenDigitsWithTheRegionalSeparator) {
     auto [regional, row] = GetParam();
     RegionalSettings settings = settings_of(regional);
     core::String text = general_number_text(row.value, settings);
@@ -190,7 +190,7 @@ TEST_P(GeneralTextTest, FifteenDigitsWithTheRegionalSeparator) {
     EXPECT_NEAR(*back, row.value, std::fabs(row.value) * 1e-14);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, GeneralTextTest,
+INSTANTIATE_TEST_SUITE_P(Rows, VbGeneralTextTest,
                          ::testing::Combine(::testing::Values(Regional::Brazil, Regional::UnitedStates),
                                             ::testing::ValuesIn(general_rows)),
                          [](const auto& info) {
@@ -221,24 +221,24 @@ const ValRow val_rows[] = {
     {"LeadingPoint", u".5", 0.5},
 };
 
-class ValTest : public ::testing::TestWithParam<ValRow> {};
+class VbValTest : public ::testing::TestWithParam<ValRow> {};
 
-TEST_P(ValTest, ReadsTheLeadingNumberWithAPoint) {
+TEST_P(VbValTest, ReadsTheLeadingNumberWithAPoint) {
     ScopedRegionalSettings scope(RegionalSettings::brazilian_portuguese());
     auto value = Val(GetParam().text);
     ASSERT_TRUE(value.has_value());
     EXPECT_DOUBLE_EQ(*value, GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ValTest, ::testing::ValuesIn(val_rows),
+INSTANTIATE_TEST_SUITE_P(Rows, VbValTest, ::testing::ValuesIn(val_rows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ValTest, OverflowIsAnError) {
+TEST(VbValTest, OverflowIsAnError) {
     EXPECT_EQ(Val(u"1e999").code(), core::CTL_E_OVERFLOW);
     EXPECT_DOUBLE_EQ(Val(u"1e-999").value(), 0);
 }
 
-TEST(StrTest, BlankBeforeNonNegativeAndAPointWhateverTheSettings) {
+TEST(VbStrTest, BlankBeforeNonNegativeAndAPointWhateverTheSettings) {
     EXPECT_EQ(utf8(Str(5)), " 5");
     EXPECT_EQ(utf8(Str(0)), " 0");
     EXPECT_EQ(utf8(Str(-5)), "-5");

@@ -5,7 +5,7 @@ using namespace fk;
 using namespace fk::vb;
 using fk::vb::testing::utf8;
 
-TEST(TextTest, MidLeftRight) {
+TEST(VbTextTest, MidLeftRight) {
     EXPECT_EQ(utf8(Mid(u"abcdef", 2, 3).value()), "bcd");
     EXPECT_EQ(utf8(Mid(u"abcdef", 4).value()), "def");
     EXPECT_EQ(utf8(Mid(u"abcdef", 5, 10).value()), "ef");
@@ -17,14 +17,14 @@ TEST(TextTest, MidLeftRight) {
     EXPECT_EQ(utf8(Right(u"ab", 5).value()), "ab");
 }
 
-TEST(TextTest, InvalidPositionsAreErrors) {
+TEST(VbTextTest, InvalidPositionsAreErrors) {
     EXPECT_EQ(Mid(u"abc", 0).code(), core::CTL_E_INVALIDPROCEDURECALL);
     EXPECT_EQ(Mid(u"abc", 1, -1).code(), core::CTL_E_INVALIDPROCEDURECALL);
     EXPECT_EQ(Left(u"abc", -1).code(), core::CTL_E_INVALIDPROCEDURECALL);
     EXPECT_EQ(Right(u"abc", -1).code(), core::CTL_E_INVALIDPROCEDURECALL);
 }
 
-TEST(TextTest, TrimRemovesSpacesOnly) {
+TEST(VbTextTest, TrimRemovesSpacesOnly) {
     EXPECT_EQ(utf8(Trim(u"  a b  ")), "a b");
     EXPECT_EQ(utf8(Trim(u"\ta\t")), "\ta\t");
     EXPECT_EQ(utf8(Trim(u"   ")), "");
@@ -32,7 +32,7 @@ TEST(TextTest, TrimRemovesSpacesOnly) {
     EXPECT_EQ(utf8(RTrim(u"  a ")), "  a");
 }
 
-TEST(TextTest, CaseCoversAccentedLetters) {
+TEST(VbTextTest, CaseCoversAccentedLetters) {
     EXPECT_EQ(utf8(UCase(u"ação é ótima")), "AÇÃO É ÓTIMA");
     EXPECT_EQ(utf8(LCase(u"ÉRICA ÇÃ Ü")), "érica çã ü");
     EXPECT_EQ(utf8(UCase(u"abc123+-")), "ABC123+-");
