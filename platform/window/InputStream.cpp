@@ -113,6 +113,13 @@ UINT button_message(MouseButton b, int kind, bool client) {
     return (client ? base : nc_base) + UINT(kind);
 }
 
+// A window under a disabled parent (a form behind a modal dialog) takes no clicks either.
+bool enabled_with_ancestors(HWND hwnd) {
+    for (HWND h = hwnd; h; h = (GetWindowLongPtrW(h, GWL_STYLE) & WS_CHILD) ? GetParent(h) : nullptr)
+        if (!IsWindowEnabled(h)) return false;
+    return true;
+}
+
 // Hit-tests with the window's own WM_NCHITTEST when it lives on this thread.
 LRESULT hit_of(HWND hwnd, POINT screen) {
     if (GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId())
@@ -144,7 +151,7 @@ void mouse_event(MouseButton button, POINT screen, int kind /* 0 down, 1 up, -1 
         target = captured ? wm.capture : nullptr;
     }
     if (!target) target = WindowFromPoint(screen);
-    if (!target || (!captured && !IsWindowEnabled(target))) return;
+    if (!target || (!captured && !enabled_with_ancestors(target))) return;
     LRESULT hit = captured ? HTCLIENT : hit_of(target, screen);
     if (hit == HTNOWHERE || hit == HTTRANSPARENT || hit == HTERROR) return;
     bool client = hit == HTCLIENT;

@@ -175,6 +175,7 @@ HWND CreateWindowExW(DWORD ex_style, const char16_t* class_name, const char16_t*
     auto queue = current_queue_ptr();
     auto& wm = WindowManager::instance();
     HWND hwnd = nullptr;
+    const DWORD requested_style = style;
     {
         Lock lock = wm.lock();
         auto c = lookup_class(wm, class_name);
@@ -240,7 +241,7 @@ HWND CreateWindowExW(DWORD ex_style, const char16_t* class_name, const char16_t*
     cs.y = y;
     cs.cx = width;
     cs.cy = height;
-    cs.style = LONG(style);
+    cs.style = LONG(requested_style);
     cs.lpszName = window_name;
     cs.lpszClass = class_name;
     cs.dwExStyle = ex_style;
