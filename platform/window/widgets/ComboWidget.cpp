@@ -1,11 +1,13 @@
 #include "platform/window/widgets/ComboWidget.h"
 
 #include "platform/window/widgets/Draw3D.h"
+#include "platform/window/widgets/ListBoxWidget.h"
 #include "platform/window/widgets/TextMeasure.h"
 #include "platform/window/widgets/WidgetMessages.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace fk::window {
 
@@ -143,18 +145,39 @@ LRESULT ComboWidget::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_LBUTTONDOWN:
         if (GetFocus() != hwnd()) SetFocus(hwnd());
+        show_drop_down(m_drop == nullptr);
         return 0;
+    case WM_SYSKEYDOWN:
+        if (wparam == VK_DOWN || wparam == VK_UP) {
+            show_drop_down(m_drop == nullptr);
+            return 0;
+        }
+        return Widget::handle(message, wparam, lparam);
     case WM_SETFOCUS:
         repaint();
         notify_parent(CBN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
+        show_drop_down(false);
         repaint();
         notify_parent(CBN_KILLFOCUS);
         return 0;
+    case WM_DESTROY:
+        show_drop_down(false);
+        return Widget::handle(message, wparam, lparam);
     case CB_SHOWDROPDOWN:
+        show_drop_down(wparam != 0);
+        return TRUE;
     case CB_GETDROPPEDSTATE:
-        return FALSE;
+        return m_drop ? TRUE : FALSE;
+    case combo_pick_message:
+        user_select(static_cast<int>(wparam));
+        // The list is in the middle of its own click: close it once that is done.
+        PostMessage(hwnd(), combo_close_message, 0, 0);
+        return 0;
+    case combo_close_message:
+        show_drop_down(false);
+        return 0;
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
@@ -179,6 +202,13 @@ LRESULT ComboWidget::on_key_down(UINT vk) {
     int const current = m_items.selection();
     int const last = m_items.count() - 1;
     switch (vk) {
+    case VK_F4:
+        show_drop_down(m_drop == nullptr);
+        break;
+    case VK_RETURN:
+    case VK_ESCAPE:
+        show_drop_down(false);
+        break;
     case VK_UP:
     case VK_LEFT:
         user_select(current <= 0 ? 0 : current - 1);
@@ -208,8 +238,34 @@ LRESULT ComboWidget::on_key_down(UINT vk) {
 void ComboWidget::user_select(int index) {
     if (!m_items.valid(index) || index == m_items.selection()) return;
     m_items.select(index);
+    if (m_drop) SendMessage(m_drop, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
     repaint();
     notify_parent(CBN_SELCHANGE);
+}
+
+void ComboWidget::show_drop_down(bool show) {
+    if (show == (m_drop != nullptr)) return;
+    if (!show) {
+        HWND const list = std::exchange(m_drop, nullptr);
+        DestroyWindow(list);
+        notify_parent(CBN_CLOSEUP);
+        return;
+    }
+    notify_parent(CBN_DROPDOWN);
+    RECT box;
+    GetWindowRect(hwnd(), &box);
+    LONG const rows = std::clamp(m_items.count(), 1, 8);
+    LONG const height = rows * TextMeasure(hwnd(), font()).line_height() + 2;
+    m_drop = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, u"LISTBOX", u"",
+                             WS_POPUP | WS_BORDER, box.left, box.bottom, box.width(), height,
+                             GetAncestor(hwnd(), GA_ROOT), nullptr, nullptr, nullptr);
+    if (!m_drop) return;
+    if (auto* list = widget_of<ListBoxWidget>(m_drop)) list->set_drop_owner(hwnd());
+    SendMessage(m_drop, WM_SETFONT, reinterpret_cast<WPARAM>(font()), FALSE);
+    for (int i = 0; i < m_items.count(); ++i)
+        SendMessage(m_drop, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(m_items.at(i).text.c_str()));
+    SendMessage(m_drop, LB_SETCURSEL, static_cast<WPARAM>(m_items.selection()), 0);
+    ShowWindow(m_drop, SW_SHOWNA);
 }
 
 void ComboWidget::paint() {

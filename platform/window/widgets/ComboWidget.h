@@ -3,6 +3,8 @@
 // The "COMBOBOX" window class as a drop-down list (CBS_DROPDOWNLIST): a box showing the selected
 // item, changed with Up/Down/Home/End/PageUp/PageDown, a typed first letter or the mouse wheel,
 // each user change notifying the parent with CBN_SELCHANGE. CB_SETCURSEL changes it silently.
+// A click, F4 or Alt+Down drops the list below the box (CBN_DROPDOWN, CBN_CLOSEUP); a click on an
+// item picks it.
 
 #include "platform/window/widgets/ItemList.h"
 #include "platform/window/widgets/Widget.h"
@@ -21,8 +23,10 @@ private:
     // A selection made by the user: notifies the parent when it changed.
     void user_select(int index);
     void paint();
+    void show_drop_down(bool show);
 
     ItemList m_items;
+    win::HWND m_drop = nullptr;
 };
 
 // Answers the item messages shared by combo boxes and list boxes (CB_* and LB_* are mapped to

@@ -36,8 +36,16 @@ LRESULT ListBoxWidget::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         if (ch >= 32) user_select(m_items.find_prefix(m_items.selection(), std::u16string_view(&ch, 1)));
         return 0;
     }
+    case WM_MOUSEACTIVATE:
+        return m_drop_owner ? MA_NOACTIVATE : Widget::handle(message, wparam, lparam);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
+        if (m_drop_owner) {
+            int const row = m_top + static_cast<int>(GET_Y_LPARAM(lparam) / row_height());
+            if (m_items.valid(row))
+                SendMessage(m_drop_owner, combo_pick_message, static_cast<WPARAM>(row), 0);
+            return 0;
+        }
         if (GetFocus() != hwnd()) SetFocus(hwnd());
         int const row = m_top + static_cast<int>(GET_Y_LPARAM(lparam) / row_height());
         user_select(row);

@@ -13,6 +13,10 @@ public:
     explicit ListBoxWidget(win::HWND hwnd);
     win::LRESULT handle(win::UINT message, win::WPARAM wparam, win::LPARAM lparam) override;
 
+    // Makes this list the drop-down of a combo box: a click picks an item for the combo
+    // (combo_pick_message with the index) without taking the focus or activating the list.
+    void set_drop_owner(win::HWND combo) { m_drop_owner = combo; }
+
 private:
     win::LRESULT on_key_down(win::UINT vk);
     void user_select(int index);
@@ -23,6 +27,11 @@ private:
 
     ItemList m_items;
     int m_top = 0;
+    win::HWND m_drop_owner = nullptr;
 };
+
+// Private messages between a combo box and its drop-down list.
+inline constexpr win::UINT combo_pick_message = win::WM_USER + 0x7F01;
+inline constexpr win::UINT combo_close_message = win::WM_USER + 0x7F02;
 
 } // namespace fk::window

@@ -222,6 +222,40 @@ TEST_F(ComboList, SortedComboPlacesItemsInOrder) {
     EXPECT_EQ(std::u16string(buffer), u"Banana");
 }
 
+TEST_F(ComboList, ClickDropsTheListAndAClickOnAnItemPicksIt) {
+    input.click(MouseButton::Left, InputStream::screen_point(combo, {5, 5}));
+    pump_pending();
+    ASSERT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    RECT box;
+    GetWindowRect(combo, &box);
+    // The list lies under the box; its third row is the third item.
+    HWND const list = WindowFromPoint({box.left + 5, box.bottom + 3});
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list, combo);
+    RECT rows;
+    GetClientRect(list, &rows);
+    LONG const row_height = rows.height() / 3;
+    input.click(MouseButton::Left, InputStream::screen_point(list, {5, 2 * row_height + row_height / 2}));
+    pump_pending();
+    pump_pending();
+    EXPECT_EQ(current(), 2);
+    EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_FALSE(IsWindow(list));
+    EXPECT_EQ(GetFocus(), combo);
+    std::vector<Notification> const expected{{3, CBN_DROPDOWN}, {3, CBN_SELCHANGE}, {3, CBN_CLOSEUP}};
+    EXPECT_EQ(parent.take(), expected);
+}
+
+TEST_F(ComboList, F4AndEscapeOpenAndCloseTheList) {
+    press(VK_F4);
+    EXPECT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    press(VK_DOWN);
+    EXPECT_EQ(current(), 0);
+    press(VK_ESCAPE);
+    EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(parent.count(CBN_CLOSEUP), 1);
+}
+
 class CheckBox : public ::testing::Test {
 protected:
     WidgetTestWindow parent;
