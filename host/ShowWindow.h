@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/core/Result.h"
+#include "platform/core/WinTypes.h"
+
+#include <memory>
+
+namespace fk::host {
+
+// A real SDL2 window that presents a region of the desktop framebuffer (the form's window) and
+// feeds the person's keyboard and mouse into the window layer's input stream.
+class ShowWindow {
+public:
+    // Opens a window of the region's size; fails when there is no display.
+    static core::Result<std::unique_ptr<ShowWindow>> open(const char* title, win::RECT region);
+    ~ShowWindow();
+    ShowWindow(const ShowWindow&) = delete;
+    ShowWindow& operator=(const ShowWindow&) = delete;
+
+    // Follows the form when it moves or changes size.
+    void set_region(win::RECT region);
+    // Takes the person's input and shows the framebuffer; false once the window was closed.
+    bool frame();
+    bool closed() const { return m_closed; }
+
+    // While installed, every message loop of the thread (nested modal loops too) keeps the window
+    // alive through a timer.
+    void install_timer();
+
+private:
+    struct Impl;
+    explicit ShowWindow(std::unique_ptr<Impl> impl);
+    void handle_events();
+    void present();
+
+    std::unique_ptr<Impl> m_impl;
+    bool m_closed = false;
+    bool m_in_frame = false;
+};
+
+} // namespace fk::host

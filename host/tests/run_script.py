@@ -1,0 +1,120 @@
+#!/usr/bin/python3
+"""Runs one formhost script test: formhost on a form and a script, then compares standard output
+with SCRIPT.out (and the exit status, and any files the script writes) as the script's `#!` lines
+ask:
+
+  #! form FILE|new        the form (relative to the script), `new` by default
+  #! stdin                the script comes on standard input
+  #! status N             the expected exit status (0 by default)
+  #! stderr TEXT          standard error contains TEXT
+  #! same OUT FILE        OUT (written in the work directory) is byte-identical to FILE
+  #! png OUT W H          OUT is a W x H PNG that PIL decodes
+  #! pixel OUT X Y RRGGBB the pixel at X, Y of OUT has that colour
+  #! register             the test control modules are registered first (in $FORMKIT_HOME)
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+
+
+def fail(message):
+    print("FAILED: " + message)
+    sys.exit(1)
+
+
+def check_png(path, width, height):
+    from PIL import Image
+    with Image.open(path) as image:
+        image.load()
+        if image.format != "PNG":
+            fail(f"{path} is {image.format}, not PNG")
+        if image.size != (width, height):
+            fail(f"{path} is {image.size[0]} x {image.size[1]}, expected {width} x {height}")
+
+
+def check_pixel(path, x, y, colour):
+    from PIL import Image
+    with Image.open(path) as image:
+        actual = image.convert("RGB").getpixel((x, y))
+    expected = tuple(int(colour[i:i + 2], 16) for i in (0, 2, 4))
+    if actual != expected:
+        fail(f"{path} pixel {x},{y} is {'%02X%02X%02X' % actual}, expected {colour}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--formhost", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--regctl")
+    parser.add_argument("--module", action="append", default=[])
+    parser.add_argument("script")
+    args = parser.parse_args()
+
+    script = os.path.abspath(args.script)
+    here = os.path.dirname(script)
+    base = os.path.splitext(script)[0]
+    directives = []
+    with open(script, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("#! "):
+                directives.append(line[3:].split())
+    form = "new"
+    status = 0
+    use_stdin = False
+    for d in directives:
+        if d[0] == "form":
+            form = d[1] if d[1] == "new" else os.path.join(here, d[1])
+        elif d[0] == "status":
+            status = int(d[1])
+        elif d[0] == "stdin":
+            use_stdin = True
+
+    shutil.rmtree(args.work, ignore_errors=True)
+    os.makedirs(args.work)
+    if any(d[0] == "register" for d in directives):
+        if not args.regctl:
+            fail("the script needs the test control modules, which are not built")
+        for module in args.module:
+            done = subprocess.run([args.regctl, "register", module], capture_output=True)
+            if done.returncode != 0:
+                fail(f"regctl register {module}: {done.stderr.decode()}")
+    command = [args.formhost, "run", form]
+    stdin = None
+    if use_stdin:
+        stdin = open(script, "rb")
+    else:
+        command += ["--script", script]
+    result = subprocess.run(command, cwd=args.work, stdin=stdin, capture_output=True, timeout=240)
+    out = result.stdout.decode("utf-8", "replace")
+    err = result.stderr.decode("utf-8", "replace")
+    with open(base + ".out", encoding="utf-8") as f:
+        expected = f.read()
+    if out != expected:
+        import difflib
+        print("".join(difflib.unified_diff(expected.splitlines(True), out.splitlines(True),
+                                           "expected", "actual")))
+        print("stderr:\n" + err)
+        fail("standard output differs")
+    if result.returncode != status:
+        print("stderr:\n" + err)
+        fail(f"exit status {result.returncode}, expected {status}")
+    for d in directives:
+        if d[0] == "stderr":
+            text = " ".join(d[1:])
+            if text not in err:
+                fail(f"standard error lacks {text!r}: {err!r}")
+        elif d[0] == "same":
+            with open(os.path.join(args.work, d[1]), "rb") as a, open(os.path.join(here, d[2]), "rb") as b:
+                if a.read() != b.read():
+                    fail(f"{d[1]} differs from {d[2]}")
+        elif d[0] == "png":
+            check_png(os.path.join(args.work, d[1]), int(d[2]), int(d[3]))
+        elif d[0] == "pixel":
+            check_pixel(os.path.join(args.work, d[1]), int(d[2]), int(d[3]), d[4].upper())
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()

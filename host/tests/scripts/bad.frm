@@ -1,0 +1,4 @@
+Begin Form Form1
+   Caption = "x"
+   Width = = 6000
+End
