@@ -3,10 +3,12 @@
 #include "platform/core/String.h"
 #include "platform/gdi/Desktop.h"
 #include "platform/gdi/FontFace.h"
+#include "platform/gdi/Fonts.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/ObjectTable.h"
 #include "platform/gdi/Raster.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -399,3 +401,24 @@ int DrawTextA(HDC dc, const char* text, int length, RECT* rect, UINT format) {
 }
 
 } // namespace fk::win
+
+namespace fk::gdi {
+
+int logfont_height(double points) {
+    return -int(std::lround(points * screen_metrics().logical_dpi_y() / 72.0));
+}
+
+win::HFONT create_font(const FontSpec& spec) {
+    win::LOGFONTW lf;
+    lf.lfHeight = logfont_height(spec.points);
+    lf.lfWeight = spec.weight == Weight::Bold ? win::FW_BOLD : win::FW_NORMAL;
+    lf.lfItalic = spec.slant == Slant::Italic;
+    lf.lfUnderline = spec.underline;
+    lf.lfStrikeOut = spec.strikeout;
+    lf.lfCharSet = win::DEFAULT_CHARSET;
+    std::size_t n = std::min<std::size_t>(spec.face.size(), win::LF_FACESIZE - 1);
+    std::copy_n(spec.face.begin(), n, lf.lfFaceName);
+    return win::CreateFontIndirectW(&lf);
+}
+
+} // namespace fk::gdi

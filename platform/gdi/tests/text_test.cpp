@@ -2,6 +2,7 @@
 
 #include "platform/core/String.h"
 #include "platform/gdi/Desktop.h"
+#include "platform/gdi/Fonts.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/ObjectCounts.h"
 #include "platform/gdi/tests/GoldenImage.h"
@@ -193,6 +194,23 @@ TEST(Text, FontsCountAsObjectsUntilDeleted) {
     EXPECT_EQ(std::u16string(lf.lfFaceName), u"Verdana");
     DeleteObject(HGDIOBJ(font));
     EXPECT_EQ(fk::gdi::live_object_counts(), before);
+}
+
+TEST(Text, PointSizesBecomeEmHeightsAtTheScreenDensity) {
+    EXPECT_EQ(fk::gdi::logfont_height(8), -11);
+    EXPECT_EQ(fk::gdi::logfont_height(8.25), -11);
+    EXPECT_EQ(fk::gdi::logfont_height(12), -16);
+    fk::gdi::FontSpec spec;
+    spec.face = u"Verdana";
+    spec.points = 8;
+    spec.weight = fk::gdi::Weight::Bold;
+    HFONT font = fk::gdi::create_font(spec);
+    LOGFONTW lf{};
+    GetObject(HGDIOBJ(font), sizeof lf, &lf);
+    EXPECT_EQ(lf.lfHeight, -11);
+    EXPECT_EQ(lf.lfWeight, FW_BOLD);
+    EXPECT_EQ(std::u16string(lf.lfFaceName), u"Verdana");
+    DeleteObject(HGDIOBJ(font));
 }
 
 } // namespace
