@@ -17,6 +17,8 @@ win::RECT screen_bounds();
 void invalidate_locked(WindowManager& wm, Window& window, const win::RECT* area, bool erase, bool children);
 // Marks everything visible on a part of the screen for repainting, and repaints the bare desktop there.
 void invalidate_screen_locked(WindowManager& wm, const win::RECT& area);
+// Fills the bare desktop uncovered since the last call (lock not held: it takes the graphics lock).
+void flush_desktop();
 // Wakes every thread that has something new to paint.
 void wake_painters(WindowManager& wm);
 // Finds the next window of a thread to paint (parents before children, bottom sibling first).

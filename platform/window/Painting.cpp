@@ -80,10 +80,7 @@ void invalidate_locked(WindowManager& wm, Window& window, const RECT* area, bool
 void invalidate_screen_locked(WindowManager& wm, const RECT& area) {
     RECT screen = intersect(area, screen_bounds());
     if (is_empty(screen)) return;
-    {
-        auto graphics = gdi::lock_graphics();
-        gdi::desktop_surface().fill_rect(screen, gdi::pixel_of(GetSysColor(COLOR_BACKGROUND)));
-    }
+    wm.desktop_to_fill = unite(wm.desktop_to_fill, screen);
     for (HWND top : wm.top_levels()) {
         Window* w = wm.find(top);
         if (!w || !(w->style & WS_VISIBLE) || is_empty(intersect(screen, w->rect))) continue;
@@ -92,6 +89,20 @@ void invalidate_screen_locked(WindowManager& wm, const RECT& area) {
         RECT local = offset(screen, -o.x, -o.y);
         invalidate_locked(wm, *w, &local, true, true);
     }
+}
+
+void flush_desktop() {
+    RECT area;
+    {
+        auto& wm = WindowManager::instance();
+        Lock lock = wm.lock();
+        area = wm.desktop_to_fill;
+        wm.desktop_to_fill = {};
+    }
+    if (is_empty(area)) return;
+    // Windows over this area repaint themselves afterwards: they were invalidated with it.
+    auto graphics = gdi::lock_graphics();
+    gdi::desktop_surface().fill_rect(area, gdi::pixel_of(GetSysColor(COLOR_BACKGROUND)));
 }
 
 void wake_painters(WindowManager& wm) {
@@ -124,12 +135,16 @@ using namespace fk::window;
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     auto& wm = WindowManager::instance();
-    Lock lock = wm.lock();
     if (!hwnd || handle_value(hwnd) == desktop_handle_value) {
-        invalidate_screen_locked(wm, rect ? *rect : screen_bounds());
-        wake_painters(wm);
+        {
+            Lock lock = wm.lock();
+            invalidate_screen_locked(wm, rect ? *rect : screen_bounds());
+            wake_painters(wm);
+        }
+        flush_desktop();
         return TRUE;
     }
+    Lock lock = wm.lock();
     Window* w = wm.find(hwnd);
     if (!w) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -181,6 +196,7 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
         }
         wake_painters(wm);
     }
+    flush_desktop();
     if (flags & RDW_VALIDATE) ValidateRect(hwnd, rect);
     if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) UpdateWindow(hwnd);
     return TRUE;

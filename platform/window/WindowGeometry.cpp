@@ -84,7 +84,9 @@ bool set_window_pos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, 
         if (!(pos.flags & SWP_NOSIZE) && pos.cx == w->rect.width() && pos.cy == w->rect.height())
             pos.flags |= SWP_NOSIZE;
     }
-    if (!apply_window_pos(pos)) return false;
+    bool applied = apply_window_pos(pos);
+    flush_desktop();
+    if (!applied) return false;
     SendMessageW(hwnd, WM_WINDOWPOSCHANGED, 0, LPARAM(&pos));
     return true;
 }

@@ -1,5 +1,7 @@
 #include "platform/window/WindowManager.h"
 
+#include "platform/window/Internal.h"
+
 #include "platform/core/String.h"
 
 #include <algorithm>
@@ -96,6 +98,9 @@ void WindowManager::remove_thread(DWORD thread_id) {
     for_each_window([&](Window& w) {
         if (w.thread_id == thread_id) doomed.push_back(w.handle);
     });
+    for (HWND hwnd : doomed)
+        if (Window* w = find(hwnd); w && !w->is_child() && is_visible(*this, *w))
+            invalidate_screen_locked(*this, screen_rect(*this, *w));
     while (!doomed.empty()) {
         HWND hwnd = doomed.back();
         doomed.pop_back();
@@ -124,7 +129,9 @@ struct QueueHolder {
             auto& wm = WindowManager::instance();
             Lock lock = wm.lock();
             wm.remove_thread(queue->thread_id());
+            wake_painters(wm);
         }
+        flush_desktop();
         queue->shut_down();
     }
 };

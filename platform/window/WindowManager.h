@@ -63,6 +63,8 @@ public:
     win::HWND foreground = nullptr;
     win::HWND capture = nullptr;
     win::POINT cursor;
+    // Bare desktop uncovered by moves and hides, filled once the lock is released.
+    win::RECT desktop_to_fill;
 
 private:
     std::recursive_mutex m_mutex;

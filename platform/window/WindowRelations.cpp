@@ -83,6 +83,7 @@ HWND SetParent(HWND hwnd, HWND new_parent) {
         if (is_visible(wm, *w)) invalidate_locked(wm, *w, nullptr, true, true);
         wake_painters(wm);
     }
+    flush_desktop();
     return old_parent;
 }
 

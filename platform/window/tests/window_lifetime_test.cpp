@@ -141,8 +141,12 @@ TEST_F(WindowLifetime, DestroyFromInsideWmDestroyOfAChildIsHarmless) {
     HWND parent = make_top(WS_POPUP);
     HWND child = make_child(parent, {0, 0, 10, 10});
     log.on(WM_DESTROY, [&](HWND h, UINT, WPARAM, LPARAM) -> std::optional<LRESULT> {
-        if (h == parent) EXPECT_TRUE(DestroyWindow(child));
-        if (h == child) EXPECT_TRUE(DestroyWindow(parent)); // already being destroyed
+        if (h == parent) {
+            EXPECT_TRUE(DestroyWindow(child));
+        }
+        if (h == child) {
+            EXPECT_TRUE(DestroyWindow(parent)); // already being destroyed
+        }
         return 0;
     });
     EXPECT_TRUE(DestroyWindow(parent));
