@@ -248,10 +248,13 @@ core::Status Control::on_key_up(const KeyStroke& stroke) {
     return run_key_up(*this, stroke);
 }
 
-core::Status Control::read_properties(com::PropertyBag&) {
+core::Status Control::read_properties(com::PropertyBag& bag) {
+    if (const auto* table = own_table()) return com::load_properties(*table, own_object(), bag);
     return {};
 }
-core::Status Control::write_properties(com::PropertyBag&) {
+
+core::Status Control::write_properties(com::PropertyBag& bag) {
+    if (const auto* table = own_table()) return com::save_properties(*table, own_object(), bag);
     return {};
 }
 

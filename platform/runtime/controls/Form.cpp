@@ -303,8 +303,7 @@ core::Status Form::unload() {
 
 core::Status Form::read_properties(com::PropertyBag& bag) {
     m_caption = FK_TRY(FK_TRY(bag.read(u"Caption", com::Variant(m_caption))).to_string());
-    m_back_color = std::uint32_t(
-        FK_TRY(FK_TRY(bag.read(u"BackColor", com::Variant(std::uint32_t(0x8000000F)))).to_i4()));
+    m_back_color = FK_TRY(colour_of(FK_TRY(bag.read(u"BackColor", com::Variant(std::uint32_t(0x8000000F))))));
     m_key_preview = FK_TRY(FK_TRY(bag.read(u"KeyPreview", com::Variant(false))).to_bool());
     m_border_style =
         FormBorderStyle(FK_TRY(FK_TRY(bag.read(u"BorderStyle", com::Variant(std::int16_t(2)))).to_i2()));

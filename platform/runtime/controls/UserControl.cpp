@@ -4,6 +4,7 @@
 #include "platform/automation/StdFont.h"
 #include "platform/automation/TablePersistence.h"
 #include "platform/runtime/controls/ControlSite.h"
+#include "platform/runtime/controls/LateBound.h"
 #include "platform/runtime/controls/RuntimeError.h"
 #include "platform/runtime/controls/UserControlSurface.h"
 
@@ -166,7 +167,7 @@ bool UserControl::Ambient_UserMode() {
 std::uint32_t UserControl::Ambient_BackColor() {
     auto value = Ambient(u"BackColor");
     if (!value) return 0x8000000F;
-    return std::uint32_t(value->to_i4().value_or(std::int32_t(0x8000000F)));
+    return colour_of(*value).value_or(0x8000000F);
 }
 
 com::IDispatch* UserControl::Extender() {
@@ -174,15 +175,11 @@ com::IDispatch* UserControl::Extender() {
 }
 
 core::Result<com::Variant> UserControl::Extender_property(core::StringView name) {
-    auto* extender = Extender();
-    if (!extender) return runtime_error(91);
-    return com::get_property(extender, name);
+    return GetProperty(Extender(), name);
 }
 
 core::Status UserControl::Extender_put(core::StringView name, com::Variant value) {
-    auto* extender = Extender();
-    if (!extender) return runtime_error(91);
-    return com::put_property(extender, name, std::move(value));
+    return LetProperty(Extender(), name, std::move(value));
 }
 
 core::Result<com::ComPtr<com::IDispatch>> UserControl::Extender_Parent() {
