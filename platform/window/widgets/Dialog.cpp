@@ -486,6 +486,15 @@ BOOL dialog_key_down(HWND dialog, const MSG& message) {
     case VK_ESCAPE:
         window::send_command(dialog, IDCANCEL);
         return TRUE;
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+        // Controls that leave the arrows to the dialog (buttons, check boxes) pass the focus on.
+        if (code & DLGC_WANTARROWS) return FALSE;
+        window::focus_control(
+            window::next_tab_stop(dialog, GetFocus(), message.wParam == VK_LEFT || message.wParam == VK_UP));
+        return TRUE;
     default:
         return FALSE;
     }

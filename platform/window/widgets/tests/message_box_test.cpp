@@ -109,6 +109,18 @@ TEST(MessageBox, WithoutAgentAndWithoutPersonTheDefaultButtonAnswers) {
               IDOK);
 }
 
+TEST(MessageBox, ArrowKeysMoveBetweenButtonsAndSpacePresses) {
+    RecordingAgent agent([](ModalWindow&) {
+        InputStream input;
+        input.press(VK_RIGHT);
+        input.press(VK_RIGHT);
+        input.press(VK_LEFT);
+        input.press(VK_SPACE);
+    });
+    ScopedUiAgent scope(agent);
+    EXPECT_EQ(MessageBox(nullptr, u"text", u"caption", MB_YESNOCANCEL), IDNO);
+}
+
 TEST(MessageBox, AccessKeyAndUnknownLabel) {
     RecordingAgent agent([](ModalWindow& window) {
         EXPECT_FALSE(window.press(u"Maybe"));
