@@ -6,6 +6,7 @@
 #include "platform/gdi/Raster.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace fk::win {
@@ -174,6 +175,24 @@ int source_offset(int i, int size, int src_size, bool mirror) {
     return mirror ? src_size - 1 - s : s;
 }
 
+// A straight copy between two surfaces of one format, row by row.
+void copy_rows(gdi::Surface& dest, RECT clip, POINT origin, const gdi::Surface& src, POINT src_origin, int w,
+               int h) {
+    // The destination rectangle limited by the clip and by where the source has pixels.
+    RECT area = gdi::intersect(clip, {origin.x, origin.y, origin.x + w, origin.y + h});
+    RECT from_source{origin.x - src_origin.x, origin.y - src_origin.y, origin.x - src_origin.x + src.width(),
+                     origin.y - src_origin.y + src.height()};
+    area = gdi::intersect(area, from_source);
+    if (gdi::is_empty(area)) return;
+    std::size_t bytes_per_pixel = std::size_t(dest.bits_per_pixel() / 8);
+    std::size_t length = std::size_t(area.right - area.left) * bytes_per_pixel;
+    for (int y = area.top; y < area.bottom; ++y) {
+        const std::uint8_t* from = src.row(y - origin.y + src_origin.y) +
+                                   std::size_t(area.left - origin.x + src_origin.x) * bytes_per_pixel;
+        std::memcpy(dest.row(y) + std::size_t(area.left) * bytes_per_pixel, from, length);
+    }
+}
+
 BOOL blit(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop) {
     auto lock = gdi::lock_graphics();
     ObjectTable& table = ObjectTable::instance();
@@ -190,6 +209,11 @@ BOOL blit(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, int sw,
     POINT origin = d->to_surface(x, y);
     RECT clip = d->clip();
     POINT src_origin = s ? s->to_surface(sx, sy) : POINT{};
+    if (rop == SRCCOPY && s->surface != d->surface && w == sw && h == sh && !mirror_x && !mirror_y &&
+        s->surface->format() == d->surface->format()) {
+        copy_rows(*d->surface, clip, origin, *s->surface, src_origin, w, h);
+        return TRUE;
+    }
     // Read every source pixel first, so a blit within one surface sees the unchanged source.
     std::vector<std::int64_t> source;
     if (s) {

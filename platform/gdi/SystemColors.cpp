@@ -49,7 +49,7 @@ std::array<COLORREF, SYSTEM_COLOR_COUNT>& colors() {
 // OLE colour translation resolves system colours through this table, so SetSysColors reaches it.
 const bool provider_installed = [] {
     com::set_system_color_provider([](int index) -> std::optional<COLORREF> {
-        if (index < 0 || index >= SYSTEM_COLOR_COUNT || index == 25) return std::nullopt;
+        if (index < 0 || index >= SYSTEM_COLOR_COUNT) return std::nullopt;
         return GetSysColor(index);
     });
     return true;

@@ -157,6 +157,10 @@ TEST(Blits, CopyScaleAndMirror) {
     ASSERT_TRUE(BitBlt(dst, 5, 5, 2, 2, src, 0, 0, SRCCOPY));
     EXPECT_EQ(GetPixel(dst, 5, 5), RGB(255, 0, 0));
     EXPECT_EQ(GetPixel(dst, 6, 6), RGB(255, 255, 255));
+    ASSERT_TRUE(BitBlt(dst, 6, -1, 4, 4, src, -1, -1, SRCCOPY)); // partly outside both bitmaps
+    EXPECT_EQ(GetPixel(dst, 7, 0), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dst, 6, 0), RGB(0, 0, 0)) << "no source pixel there: left alone";
+    EXPECT_EQ(GetPixel(dst, 7, 1), RGB(0, 0, 255));
     ASSERT_TRUE(StretchBlt(dst, 0, 0, 4, 4, src, 0, 0, 2, 2, SRCCOPY));
     EXPECT_EQ(GetPixel(dst, 1, 1), RGB(255, 0, 0));
     EXPECT_EQ(GetPixel(dst, 2, 1), RGB(0, 255, 0));
