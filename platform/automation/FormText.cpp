@@ -257,19 +257,17 @@ std::optional<Parser::Failure> Parser::parse_block(FormBlock& block, int depth, 
         skip_spaces(p);
         std::size_t start = p;
         std::string_view word = word_at(p, false);
-        std::size_t after = p;
         skip_spaces(p);
         bool alone = p == m_line.text.size();
         // "Begin = 1" and "BeginProperty = 1" are keys that happen to share a keyword's name.
         bool assignment = !alone && m_line.text[p] == '=';
         if (word_is(word, "End") && alone) return std::nullopt;
-        if (!assignment && word_is(word, "Begin") && after < m_line.text.size() &&
-            is_space(m_line.text[after])) {
+        if (!assignment && word_is(word, "Begin")) {
             block.children.emplace_back();
             if (auto failure = parse_block(block.children.back(), depth + 1, start)) return failure;
             continue;
         }
-        if (!assignment && word_is(word, "BeginProperty") && after < m_line.text.size()) {
+        if (!assignment && word_is(word, "BeginProperty")) {
             std::string_view key = word_at(p, false);
             std::size_t rest = p;
             skip_spaces(rest);
