@@ -235,6 +235,8 @@ std::string Interpreter::modal_name(const win::ModalWindow& window) const {
 void Interpreter::answer_message_box(win::ModalWindow& window) {
     print("msgbox " + quote_string(to_utf8(window.caption())) + " " + quote_string(to_utf8(window.text())) +
           " " + std::to_string(window.style()));
+    // A within block may name the box by its title; inside it buttons are clicked by their labels.
+    if (run_block_for(window, to_utf8(window.caption()), nullptr)) return;
     if (m_answers.empty()) {
         auto const answered = window.answer_default();
         if (!answered) fail("error msgbox: " + error_text(answered.error()));
@@ -252,25 +254,35 @@ void Interpreter::answer_message_box(win::ModalWindow& window) {
 void Interpreter::modal_opened(win::ModalWindow& window) {
     if (window.kind() == win::ModalKind::MessageBox) return answer_message_box(window);
     std::string const name = modal_name(window);
-    std::string const caption = to_utf8(window.caption());
     print("modal " + name);
-    auto const block = std::find_if(m_pending.begin(), m_pending.end(), [&](const PendingBlock& b) {
-        return same_name(b.name, name) || b.name == caption;
-    });
-    if (block != m_pending.end()) {
-        std::vector<Command> const body = std::move(block->body);
-        m_pending.erase(block);
-        vb::Form* modal_form = form_of(window);
-        if (modal_form && !modal_form->listener()) modal_form->set_listener(this);
-        m_scopes.push_back(Scope{modal_form, &window});
-        for (auto const& command : body)
-            execute(command, nullptr);
-        m_scopes.pop_back();
-    }
+    vb::Form* modal_form = form_of(window);
+    if (modal_form && !modal_form->listener()) modal_form->set_listener(this);
+    if (run_block_for(window, name, modal_form)) return;
+    // No block waits for it: closed as Escape would close it.
     if (window.is_open()) {
         auto const closed = window.close();
         if (!closed) fail("error modal " + name + ": " + error_text(closed.error()));
     }
+}
+
+bool Interpreter::run_block_for(win::ModalWindow& window, const std::string& name, vb::Form* modal_form) {
+    std::string const caption = to_utf8(window.caption());
+    auto const block = std::find_if(m_pending.begin(), m_pending.end(), [&](const PendingBlock& b) {
+        return same_name(b.name, name) || b.name == caption;
+    });
+    if (block == m_pending.end()) return false;
+    std::vector<Command> const body = std::move(block->body);
+    m_pending.erase(block);
+    m_scopes.push_back(Scope{modal_form, &window});
+    for (auto const& command : body)
+        execute(command, nullptr);
+    m_scopes.pop_back();
+    // Still open after its block: closed as Escape would close it.
+    if (window.is_open()) {
+        auto const closed = window.close();
+        if (!closed) fail("error " + name + ": " + error_text(closed.error()));
+    }
+    return true;
 }
 
 } // namespace fk::host

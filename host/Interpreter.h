@@ -94,6 +94,8 @@ private:
     // Keys for a form without windows: a key string, or literal characters.
     core::Status send_to_form(std::u16string_view keys, bool literal);
     void answer_message_box(win::ModalWindow& window);
+    // Runs the first pending within block naming the window; false when none does.
+    bool run_block_for(win::ModalWindow& window, const std::string& name, vb::Form* modal_form);
     std::string modal_name(const win::ModalWindow& window) const;
     vb::Form* form_of(const win::ModalWindow& window) const;
 

@@ -87,9 +87,15 @@ core::Result<std::unique_ptr<vb::Form>> make_form(const std::string& name) {
 }
 
 #ifdef FORMHOST_HAS_SDL2
+// The form's part of the desktop: its window, or where its geometry puts it when it has none.
 win::RECT form_region(vb::Form& form) {
     win::RECT rect{};
-    if (form.hwnd()) win::GetWindowRect(form.hwnd(), &rect);
+    if (form.hwnd() && win::GetWindowRect(form.hwnd(), &rect)) return rect;
+    int const tx = vb::Control::twips_per_pixel_x(), ty = vb::Control::twips_per_pixel_y();
+    rect.left = form.left() / tx;
+    rect.top = form.top() / ty;
+    rect.right = rect.left + form.width() / tx;
+    rect.bottom = rect.top + form.height() / ty;
     return rect;
 }
 #endif
