@@ -223,6 +223,16 @@ std::vector<Run> layout_lines(gdi::FontFace& face, std::u32string text, UINT for
     return lines;
 }
 
+// Shortens a line that does not fit, ending it with "...".
+void end_with_ellipsis(gdi::FontFace& face, Run& line, int width) {
+    if (face.text_width(line.text) <= width) return;
+    const std::u32string dots = U"...";
+    while (!line.text.empty() && face.text_width(line.text + dots) > width)
+        line.text.pop_back();
+    if (line.underlined >= int(line.text.size())) line.underlined = -1;
+    line.text += dots;
+}
+
 int draw_text(HDC handle, std::u16string_view text, RECT* rect, UINT format) {
     if (!rect) return 0;
     auto lock = gdi::lock_graphics();
@@ -232,6 +242,9 @@ int draw_text(HDC handle, std::u16string_view text, RECT* rect, UINT format) {
     if (!font.face) return 0;
     gdi::FontFace& face = *font.face;
     std::vector<Run> lines = layout_lines(face, decode(text), format, rect->right - rect->left);
+    if (format & DT_END_ELLIPSIS)
+        for (Run& line : lines)
+            end_with_ellipsis(face, line, rect->right - rect->left);
     int line_height = face.height();
     int height = int(lines.size()) * line_height;
     int widest = 0;

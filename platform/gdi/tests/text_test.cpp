@@ -169,6 +169,23 @@ TEST(Text, DrawTextBreaksLinesAndUnderlinesThePrefixedCharacter) {
     EXPECT_EQ(calc.right, plain.cx) << "the prefix takes no room";
 }
 
+TEST(Text, EndEllipsisShortensALineThatDoesNotFit) {
+    TextCanvas canvas(200, 20, make_font(u"Verdana", 8));
+    SIZE full{}, dots{};
+    GetTextExtentPoint32W(canvas.dc(), u"A caption far too long", 22, &full);
+    GetTextExtentPoint32W(canvas.dc(), u"A cap...", 8, &dots);
+    RECT narrow{0, 0, dots.cx, 20};
+    DrawTextW(canvas.dc(), u"A caption far too long", -1, &narrow,
+              DT_SINGLELINE | DT_END_ELLIPSIS | DT_CALCRECT);
+    EXPECT_LE(narrow.right, dots.cx);
+    EXPECT_LT(narrow.right, full.cx);
+    RECT wide{0, 0, 200, 20};
+    DrawTextW(canvas.dc(), u"Short", -1, &wide, DT_SINGLELINE | DT_END_ELLIPSIS | DT_CALCRECT);
+    SIZE plain{};
+    GetTextExtentPoint32W(canvas.dc(), u"Short", 5, &plain);
+    EXPECT_EQ(wide.right, plain.cx) << "a line that fits is left whole";
+}
+
 TEST(Text, BoldIsWiderAndUnderlineDrawsBelowTheBaseline) {
     TextCanvas normal(200, 30, make_font(u"Verdana", 8));
     TextCanvas bold(200, 30, make_font(u"Verdana", 8, FW_BOLD));
