@@ -62,6 +62,7 @@ struct Match {
     int index = 0;
     std::string family;
     int weight = FC_WEIGHT_REGULAR;
+    int slant = FC_SLANT_ROMAN;
 };
 
 bool fontconfig_finished = false;
@@ -102,6 +103,7 @@ std::optional<Match> match_font(const std::string& family, Weight weight, Slant 
         match.family = reinterpret_cast<char*>(text);
     FcPatternGetInteger(found, FC_INDEX, 0, &match.index);
     FcPatternGetInteger(found, FC_WEIGHT, 0, &match.weight);
+    FcPatternGetInteger(found, FC_SLANT, 0, &match.slant);
     FcPatternDestroy(found);
     if (match.file.empty()) return std::nullopt;
     return match;
@@ -156,6 +158,11 @@ core::Status FontFace::load(const FontRequest& request) {
     m_bold = request.weight == Weight::Bold;
     m_italic = request.slant == Slant::Italic;
     m_synthetic_bold = m_bold && match->weight < FC_WEIGHT_DEMIBOLD;
+    if (m_italic && match->slant == FC_SLANT_ROMAN) {
+        // No italic face installed: slant the upright one, as Windows does.
+        FT_Matrix shear{0x10000, 0x3333, 0, 0x10000};
+        FT_Set_Transform(face, &shear, nullptr);
+    }
 
     const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     int upem = face->units_per_EM ? face->units_per_EM : 2048;

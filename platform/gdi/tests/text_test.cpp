@@ -201,6 +201,27 @@ TEST(Text, BoldIsWiderAndUnderlineDrawsBelowTheBaseline) {
     EXPECT_GT(underlined.box_of(0).bottom, tm.tmAscent) << "ink below the baseline";
 }
 
+TEST(Text, ItalicSlantsTheGlyphs) {
+    LOGFONTW lf;
+    lf.lfHeight = -30;
+    lf.lfItalic = 1;
+    std::u16string name = u"Verdana";
+    std::copy(name.begin(), name.end(), lf.lfFaceName);
+    TextCanvas canvas(60, 50, CreateFontIndirectW(&lf));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(canvas.dc(), &tm);
+    EXPECT_EQ(tm.tmItalic, 1);
+    SetBkMode(canvas.dc(), TRANSPARENT);
+    TextOutW(canvas.dc(), 10, 5, u"l", 1);
+    RECT ink = canvas.box_of(0);
+    auto first_ink_in_row = [&](int y) {
+        for (int x = 0; x < 60; ++x)
+            if (canvas.surface().pixel(x, y) == 0) return x;
+        return -1;
+    };
+    EXPECT_GT(first_ink_in_row(ink.top + 1), first_ink_in_row(ink.bottom - 2)) << "the stem leans right";
+}
+
 TEST(Text, FontsCountAsObjectsUntilDeleted) {
     const auto before = fk::gdi::live_object_counts();
     HFONT font = make_font(u"Verdana", 8);
