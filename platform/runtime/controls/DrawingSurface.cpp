@@ -3,9 +3,75 @@
 #include "platform/runtime/controls/Control.h"
 #include "platform/runtime/controls/RuntimeError.h"
 
+#include "platform/automation/OleColor.h"
+#include "platform/gdi/Desktop.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiObject.h"
+
 #include <cmath>
 
 namespace fk::vb {
+
+win::COLORREF resolve_colour(std::uint32_t colour) {
+    win::COLORREF rgb = 0;
+    if (com::OleTranslateColor(colour, nullptr, &rgb) != core::S_OK) return colour & 0x00FFFFFF;
+    return rgb;
+}
+
+DrawingSurface::DrawingSurface() = default;
+
+DrawingSurface::~DrawingSurface() {
+    release_dc();
+}
+
+void DrawingSurface::release_dc() {
+    if (m_dc) gdi::release_surface_dc(m_dc);
+    m_dc = nullptr;
+}
+
+void DrawingSurface::resize_image() {
+    int w = std::max(0, m_width_twips / Control::twips_per_pixel_x());
+    int h = std::max(0, m_height_twips / Control::twips_per_pixel_y());
+    if (m_image && m_image->width() == w && m_image->height() == h) return;
+    release_dc();
+    if (!m_image)
+        m_image = std::make_unique<gdi::Surface>(w, h);
+    else
+        m_image->resize(w, h);
+    m_image->fill(gdi::pixel_of(resolve_colour(m_back_color)));
+    // Lines drawn before stay in the image at their pixel places.
+    auto lines = std::move(m_lines);
+    m_lines.clear();
+    for (const auto& l : lines) {
+        auto dc = hdc();
+        auto pen = win::CreatePen(win::PS_SOLID, l.width, resolve_colour(l.colour));
+        auto old = win::SelectObject(dc, gdi::as_handle<win::HGDIOBJ>(pen));
+        win::MoveToEx(dc, l.x1_px, l.y1_px, nullptr);
+        win::LineTo(dc, l.x2_px, l.y2_px);
+        win::SelectObject(dc, old);
+        win::DeleteObject(gdi::as_handle<win::HGDIOBJ>(pen));
+        m_lines.push_back(l);
+    }
+}
+
+win::HDC DrawingSurface::hdc() {
+    if (!m_image) resize_image();
+    if (!m_dc) {
+        m_dc = gdi::create_dc_on_surface(*m_image, {0, 0}, m_image->bounds());
+        win::SelectObject(m_dc, win::GetStockObject(win::NULL_BRUSH));
+    }
+    return m_dc;
+}
+
+void DrawingSurface::set_back_color(std::uint32_t colour) {
+    m_back_color = colour;
+    cls();
+}
+
+void DrawingSurface::cls() {
+    m_lines.clear();
+    if (m_image) m_image->fill(gdi::pixel_of(resolve_colour(m_back_color)));
+}
 
 core::Status DrawingSurface::set_draw_width(int width) {
     if (width < 1 || width > 32767) return runtime_error(380);
@@ -16,6 +82,7 @@ core::Status DrawingSurface::set_draw_width(int width) {
 void DrawingSurface::set_size_twips(int width, int height) {
     m_width_twips = width;
     m_height_twips = height;
+    resize_image();
 }
 
 double DrawingSurface::from_twips_x(double twips) const {
@@ -72,23 +139,51 @@ int DrawingSurface::to_pixels_y(double value) const {
 core::Status DrawingSurface::line(double x1, double y1, double x2, double y2, std::int64_t colour) {
     std::uint32_t c = colour < 0 ? m_fore_color : std::uint32_t(colour);
     if (colour > 0xFFFFFFFFll) return runtime_error(6);
-    m_lines.push_back({x1, y1, x2, y2, to_pixels_x(x1), to_pixels_y(y1), to_pixels_x(x2), to_pixels_y(y2), c,
-                       m_draw_width});
+    DrawnLine drawn{
+        x1, y1, x2, y2, to_pixels_x(x1), to_pixels_y(y1), to_pixels_x(x2), to_pixels_y(y2), c, m_draw_width};
+    auto dc = hdc();
+    auto pen = win::CreatePen(win::PS_SOLID, m_draw_width, resolve_colour(c));
+    auto old = win::SelectObject(dc, gdi::as_handle<win::HGDIOBJ>(pen));
+    win::MoveToEx(dc, drawn.x1_px, drawn.y1_px, nullptr);
+    win::LineTo(dc, drawn.x2_px, drawn.y2_px);
+    win::SelectObject(dc, old);
+    win::DeleteObject(gdi::as_handle<win::HGDIOBJ>(pen));
+    m_lines.push_back(drawn);
     return {};
 }
 
-// FIXME: measure with the graphics layer's font faces once they are available; until then the
-// extent is the one of the runtime's default font metrics (a cell of 1.2 em, 0.55 em wide characters).
-double DrawingSurface::text_width(core::StringView text) const {
-    double em_pixels = std::round(m_font_size * 96.0 / 72.0);
-    double pixels = std::round(em_pixels * 0.55) * double(text.size());
-    return from_twips_x(pixels * Control::twips_per_pixel_x());
+win::SIZE measure_text(core::StringView face, double points, bool bold, core::StringView text) {
+    static gdi::Surface scratch(1, 1);
+    win::HDC dc = gdi::create_dc_on_surface(scratch, {0, 0}, scratch.bounds());
+    win::HFONT font = create_font(face, points, bold, false);
+    auto old = win::SelectObject(dc, gdi::as_handle<win::HGDIOBJ>(font));
+    win::SIZE size{};
+    // An empty text still has the font's height.
+    core::String sample = text.empty() ? core::String(u" ") : core::String(text);
+    win::GetTextExtentPoint32W(dc, sample.data(), int(sample.size()), &size);
+    if (text.empty()) size.cx = 0;
+    win::SelectObject(dc, old);
+    win::DeleteObject(gdi::as_handle<win::HGDIOBJ>(font));
+    gdi::release_surface_dc(dc);
+    return size;
 }
 
-double DrawingSurface::text_height(core::StringView) const {
-    double em_pixels = std::round(m_font_size * 96.0 / 72.0);
-    double pixels = std::round(em_pixels * 1.2);
-    return from_twips_y(pixels * Control::twips_per_pixel_y());
+win::HFONT create_font(core::StringView face, double points, bool bold, bool italic) {
+    int dpi = 1440 / Control::twips_per_pixel_y();
+    int height = -int(std::lround(points * dpi / 72.0));
+    core::String name(face);
+    return win::CreateFontW(height, 0, 0, 0, bold ? 700 : 400, italic ? 1 : 0, 0, 0, 0, 0, 0, 0, 0,
+                            name.c_str());
+}
+
+double DrawingSurface::text_width(core::StringView text) const {
+    auto size = measure_text(m_font_name, m_font_size, false, text);
+    return from_twips_x(double(size.cx) * Control::twips_per_pixel_x());
+}
+
+double DrawingSurface::text_height(core::StringView text) const {
+    auto size = measure_text(m_font_name, m_font_size, false, text);
+    return from_twips_y(double(size.cy) * Control::twips_per_pixel_y());
 }
 
 } // namespace fk::vb

@@ -7,9 +7,11 @@
 #include "platform/core/Result.h"
 #include "platform/core/String.h"
 #include "platform/core/WinTypes.h"
+#include "platform/gdi/Surface.h"
 #include "platform/runtime/controls/ScaleMode.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace fk::vb {
@@ -23,8 +25,14 @@ struct DrawnLine {
 
 class DrawingSurface {
 public:
+    DrawingSurface();
+    ~DrawingSurface();
+    DrawingSurface(const DrawingSurface&) = delete;
+    DrawingSurface& operator=(const DrawingSurface&) = delete;
+
     std::uint32_t back_color() const { return m_back_color; }
-    void set_back_color(std::uint32_t colour) { m_back_color = colour; }
+    // A new background colour clears what was drawn, as on the runtime's surfaces.
+    void set_back_color(std::uint32_t colour);
     std::uint32_t fore_color() const { return m_fore_color; }
     void set_fore_color(std::uint32_t colour) { m_fore_color = colour; }
     bool auto_redraw() const { return m_auto_redraw; }
@@ -50,9 +58,16 @@ public:
 
     // Draws a line from (x1, y1) to (x2, y2) in scale units, colour -1 meaning ForeColor.
     core::Status line(double x1, double y1, double x2, double y2, std::int64_t colour);
-    // Clears what was drawn.
-    void cls() { m_lines.clear(); }
+    // Clears what was drawn (the image takes the background colour).
+    void cls();
     const std::vector<DrawnLine>& lines() const { return m_lines; }
+
+    // The device context of the surface's image: what is drawn through it stays (the persistent
+    // image a repaint shows). The pen and brush selected by callers stay theirs to restore; the
+    // context's brush is hollow, so that outlines are not filled.
+    win::HDC hdc();
+    // The image, sized to the surface in pixels (null before the surface has a size).
+    const gdi::Surface* image() const { return m_image.get(); }
 
     // Text extent in scale units with the surface's font.
     double text_width(core::StringView text) const;
@@ -69,6 +84,19 @@ private:
     int m_width_twips = 0;
     int m_height_twips = 0;
     std::vector<DrawnLine> m_lines;
+    std::unique_ptr<gdi::Surface> m_image;
+    win::HDC m_dc = nullptr;
+
+    void resize_image();
+    void release_dc();
 };
+
+// A font of the graphics layer for a face and size in points (delete it with DeleteObject), and
+// the extent of a text in pixels with such a font.
+win::HFONT create_font(core::StringView face, double points, bool bold, bool italic);
+win::SIZE measure_text(core::StringView face, double points, bool bold, core::StringView text);
+
+// An OLE colour (RGB or system colour &H800000nn) as the RGB value drawing uses.
+win::COLORREF resolve_colour(std::uint32_t colour);
 
 } // namespace fk::vb

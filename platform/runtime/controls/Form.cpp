@@ -9,6 +9,7 @@
 #include "platform/runtime/controls/EventCall.h"
 #include "platform/runtime/controls/FocusManager.h"
 #include "platform/runtime/controls/FormImpl.h"
+#include "platform/runtime/controls/FormRenderer.h"
 #include "platform/runtime/controls/KeyQueue.h"
 #include "platform/runtime/controls/Label.h"
 #include "platform/runtime/controls/LineShape.h"
@@ -322,6 +323,14 @@ core::Status Form::write_properties(com::PropertyBag& bag) {
     FK_TRY(bag.write(u"Font", com::Variant(com::ComPtr<com::IDispatch>(m_font.get())),
                      com::Variant(com::ComPtr<com::IDispatch>(standard.get()))));
     return {};
+}
+
+} // namespace fk::vb
+
+namespace fk::vb {
+
+core::Status Form::render(gdi::Surface& target, win::POINT origin) {
+    return render_form(*this, target, origin);
 }
 
 } // namespace fk::vb

@@ -17,6 +17,7 @@
 //   form->save_file(path);                          // byte-identical for an unchanged loaded form
 
 #include "platform/automation/StdFont.h"
+#include "platform/gdi/Surface.h"
 #include "platform/runtime/controls/Control.h"
 
 #include <filesystem>
@@ -116,6 +117,10 @@ public:
     core::Status write_properties(com::PropertyBag& bag) override;
 
     FocusManager& focus() { return *m_focus; }
+
+    // Draws the form and its controls into a surface with the client area's top-left at origin
+    // (for example the desktop, at the form's place, before a screenshot).
+    core::Status render(gdi::Surface& target, win::POINT origin);
 
     // Key input. send_key is a key stroke typed by the user: it goes to the focused control
     // (Tab and Shift+Tab move the focus), then the keys that SendKeys queued meanwhile run.

@@ -238,7 +238,7 @@ std::uint32_t UserControl::BackColor() const {
 
 core::Status UserControl::set_BackColor(std::uint32_t colour) {
     m_surface->drawing().set_back_color(colour);
-    return Refresh();
+    return {};
 }
 
 std::uint32_t UserControl::ForeColor() const {
@@ -272,14 +272,14 @@ core::Status UserControl::Cls() {
     return {};
 }
 
-// FIXME: repaint through the window layer once the surface has a window.
+// A repaint: the persistent image is kept; without AutoRedraw the control paints again.
 core::Status UserControl::Refresh() {
+    if (!AutoRedraw()) return Paint();
     return {};
 }
 
-// FIXME: a device context on the surface's window once the window layer provides one.
 win::HDC UserControl::hDC() {
-    return nullptr;
+    return m_surface->drawing().hdc();
 }
 
 core::Status UserControl::set_FontName(core::String face) {

@@ -1,0 +1,232 @@
+#include "platform/runtime/controls/FormRenderer.h"
+
+#include "platform/gdi/Desktop.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiObject.h"
+#include "platform/runtime/controls/ActiveXControl.h"
+#include "platform/runtime/controls/CheckBox.h"
+#include "platform/runtime/controls/ComboBox.h"
+#include "platform/runtime/controls/CommandButton.h"
+#include "platform/runtime/controls/DrawingSurface.h"
+#include "platform/runtime/controls/Form.h"
+#include "platform/runtime/controls/Label.h"
+#include "platform/runtime/controls/LineShape.h"
+#include "platform/runtime/controls/PictureBox.h"
+#include "platform/runtime/controls/TextBox.h"
+#include "platform/runtime/controls/UserControl.h"
+#include "platform/runtime/controls/UserControlSurface.h"
+
+#include <algorithm>
+
+namespace fk::vb {
+
+namespace {
+
+using gdi::as_handle;
+
+constexpr std::uint32_t kShadow = 0x80000010, kHighlight = 0x80000014, kButtonFace = 0x8000000F;
+
+class Painter {
+public:
+    Painter(gdi::Surface& target, win::POINT origin, win::RECT clip)
+        : m_dc(gdi::create_dc_on_surface(target, origin, clip)), m_target(target), m_origin(origin),
+          m_clip(clip) {}
+    ~Painter() { gdi::release_surface_dc(m_dc); }
+
+    void fill(win::RECT r, std::uint32_t colour) {
+        auto brush = win::CreateSolidBrush(resolve_colour(colour));
+        win::FillRect(m_dc, &r, brush);
+        win::DeleteObject(as_handle<win::HGDIOBJ>(brush));
+    }
+    void line(int x1, int y1, int x2, int y2, std::uint32_t colour, int width = 1) {
+        auto pen = win::CreatePen(win::PS_SOLID, width, resolve_colour(colour));
+        auto old = win::SelectObject(m_dc, as_handle<win::HGDIOBJ>(pen));
+        win::MoveToEx(m_dc, x1, y1, nullptr);
+        win::LineTo(m_dc, x2, y2);
+        win::SelectObject(m_dc, old);
+        win::DeleteObject(as_handle<win::HGDIOBJ>(pen));
+    }
+    void frame(win::RECT r, std::uint32_t colour) {
+        line(r.left, r.top, r.right - 1, r.top, colour);
+        line(r.right - 1, r.top, r.right - 1, r.bottom - 1, colour);
+        line(r.right - 1, r.bottom - 1, r.left, r.bottom - 1, colour);
+        line(r.left, r.bottom - 1, r.left, r.top, colour);
+    }
+    void sunken(win::RECT r) {
+        line(r.left, r.top, r.right - 1, r.top, kShadow);
+        line(r.left, r.top, r.left, r.bottom - 1, kShadow);
+        line(r.right - 1, r.top, r.right - 1, r.bottom, kHighlight);
+        line(r.left, r.bottom - 1, r.right, r.bottom - 1, kHighlight);
+    }
+    void raised(win::RECT r) {
+        line(r.left, r.top, r.right - 1, r.top, kHighlight);
+        line(r.left, r.top, r.left, r.bottom - 1, kHighlight);
+        line(r.right - 1, r.top, r.right - 1, r.bottom, kShadow);
+        line(r.left, r.bottom - 1, r.right, r.bottom - 1, kShadow);
+    }
+    void text(win::RECT r, core::StringView text, const com::StdFont* font, std::uint32_t colour,
+              win::UINT format) {
+        if (text.empty()) return;
+        auto hfont = font ? create_font(font->name(), font->size(), font->bold(), font->italic())
+                          : create_font(u"MS Sans Serif", 8.25, false, false);
+        auto old = win::SelectObject(m_dc, as_handle<win::HGDIOBJ>(hfont));
+        win::SetBkMode(m_dc, win::TRANSPARENT);
+        win::SetTextColor(m_dc, resolve_colour(colour));
+        core::String copy(text);
+        win::DrawTextW(m_dc, copy.c_str(), int(copy.size()), &r, format | win::DT_NOPREFIX);
+        win::SelectObject(m_dc, old);
+        win::DeleteObject(as_handle<win::HGDIOBJ>(hfont));
+    }
+    void image(win::RECT r, const gdi::Surface& image) {
+        // The image is copied pixel by pixel, clipped to the control's rectangle.
+        for (int y = 0; y < std::min(image.height(), r.height()); ++y)
+            for (int x = 0; x < std::min(image.width(), r.width()); ++x) {
+                int tx = m_origin.x + r.left + x, ty = m_origin.y + r.top + y;
+                if (tx >= m_clip.left && tx < m_clip.right && ty >= m_clip.top && ty < m_clip.bottom)
+                    m_target.set_pixel(tx, ty, image.pixel(x, y));
+            }
+    }
+
+private:
+    win::HDC m_dc;
+    gdi::Surface& m_target;
+    win::POINT m_origin;
+    win::RECT m_clip;
+};
+
+win::RECT pixel_rect_in(const Control& c, win::POINT offset) {
+    int tx = Control::twips_per_pixel_x(), ty = Control::twips_per_pixel_y();
+    int l = offset.x + c.left() / tx, t = offset.y + c.top() / ty;
+    return {l, t, l + c.width() / tx, t + c.height() / ty};
+}
+
+void draw(Painter& p, Control& c, win::POINT offset);
+
+void draw_children(Painter& p, const std::vector<Control*>& children, win::POINT offset) {
+    for (Control* child : children)
+        if (child->visible()) draw(p, *child, offset);
+}
+
+void draw(Painter& p, Control& c, win::POINT offset) {
+    win::RECT r = pixel_rect_in(c, offset);
+    win::POINT inner{r.left, r.top};
+    switch (c.kind()) {
+    case ControlKind::TextBox: {
+        auto& t = static_cast<TextBox&>(c);
+        p.fill(r, t.BackColor());
+        if (t.BorderStyle() == 1) p.sunken(r);
+        win::RECT text_rect{r.left + 3, r.top + 2, r.right - 3, r.bottom - 1};
+        win::UINT align = t.get_Alignment() == 1   ? win::DT_RIGHT
+                          : t.get_Alignment() == 2 ? win::DT_CENTER
+                                                   : win::DT_LEFT;
+        p.text(text_rect, t.Text(), t.Font().get(), t.effective_enabled() ? t.ForeColor() : 0x80000011,
+               align | win::DT_SINGLELINE);
+        break;
+    }
+    case ControlKind::Label: {
+        auto& l = static_cast<Label&>(c);
+        if (l.BackStyle() == 1) p.fill(r, l.BackColor());
+        win::UINT align = l.get_Alignment() == 1   ? win::DT_RIGHT
+                          : l.get_Alignment() == 2 ? win::DT_CENTER
+                                                   : win::DT_LEFT;
+        p.text(r, l.Caption(), l.Font().get(), l.text_colour(), align | win::DT_WORDBREAK);
+        break;
+    }
+    case ControlKind::CommandButton: {
+        auto& b = static_cast<CommandButton&>(c);
+        p.fill(r, kButtonFace);
+        p.raised(r);
+        p.text(r, b.Caption(), nullptr, b.effective_enabled() ? 0x80000012 : 0x80000011,
+               win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE);
+        break;
+    }
+    case ControlKind::CheckBox: {
+        auto& b = static_cast<CheckBox&>(c);
+        int box = 13, top = r.top + (r.height() - box) / 2;
+        win::RECT square{r.left, top, r.left + box, top + box};
+        p.fill(square, 0x80000005);
+        p.sunken(square);
+        if (b.Value() == 1) {
+            p.line(square.left + 3, square.top + 6, square.left + 5, square.top + 9, 0x80000008, 2);
+            p.line(square.left + 5, square.top + 9, square.left + 10, square.top + 3, 0x80000008, 2);
+        }
+        p.text({r.left + box + 4, r.top, r.right, r.bottom}, b.Caption(), nullptr, 0x80000012,
+               win::DT_VCENTER | win::DT_SINGLELINE);
+        break;
+    }
+    case ControlKind::ComboBox: {
+        auto& b = static_cast<ComboBox&>(c);
+        p.fill(r, 0x80000005);
+        p.sunken(r);
+        int arrow = std::min(17, r.width() / 2);
+        win::RECT button{r.right - arrow - 2, r.top + 2, r.right - 2, r.bottom - 2};
+        p.fill(button, kButtonFace);
+        p.raised(button);
+        int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
+        for (int i = 0; i < 4; ++i)
+            p.line(cx - 3 + i, cy - 1 + i, cx + 4 - i, cy - 1 + i, 0x80000012);
+        p.text({r.left + 3, r.top + 2, button.left - 1, r.bottom - 1}, b.Text(), nullptr, 0x80000008,
+               win::DT_SINGLELINE | win::DT_VCENTER);
+        break;
+    }
+    case ControlKind::PictureBox: {
+        auto& pic = static_cast<PictureBox&>(c);
+        if (const auto* image = pic.drawing().image())
+            p.image(r, *image);
+        else
+            p.fill(r, pic.BackColor());
+        if (pic.BorderStyle() == 1) p.sunken(r);
+        draw_children(p, c.children(), inner);
+        break;
+    }
+    case ControlKind::Line: {
+        auto& l = static_cast<Line&>(c);
+        int tx = Control::twips_per_pixel_x(), ty = Control::twips_per_pixel_y();
+        p.line(offset.x + l.X1() / tx, offset.y + l.Y1() / ty, offset.x + l.X2() / tx, offset.y + l.Y2() / ty,
+               l.BorderColor(), l.BorderWidth());
+        break;
+    }
+    case ControlKind::Shape: {
+        auto& s = static_cast<Shape&>(c);
+        if (s.BackStyle() == 1 || s.FillStyle() == 0)
+            p.fill(r, s.FillStyle() == 0 ? s.FillColor() : kButtonFace);
+        p.frame(r, s.BorderColor());
+        break;
+    }
+    case ControlKind::ActiveX: {
+        auto* uc = static_cast<ActiveXControl&>(c).user_control();
+        if (uc) {
+            if (const auto* image = uc->surface().drawing().image()) p.image(r, *image);
+            draw_children(p, uc->surface().children(), inner);
+        }
+        draw_children(p, c.children(), inner);
+        break;
+    }
+    default:
+        draw_children(p, c.children(), inner);
+        break;
+    }
+}
+
+} // namespace
+
+win::RECT form_pixel_rect(const Control& control) {
+    win::POINT offset{};
+    for (Control* c = control.container(); c && c->kind() != ControlKind::Form; c = c->container()) {
+        offset.x += c->left() / Control::twips_per_pixel_x();
+        offset.y += c->top() / Control::twips_per_pixel_y();
+    }
+    return pixel_rect_in(control, offset);
+}
+
+core::Status render_form(Form& form, gdi::Surface& target, win::POINT origin) {
+    auto lock = gdi::lock_graphics();
+    int w = form.width() / Control::twips_per_pixel_x(), h = form.height() / Control::twips_per_pixel_y();
+    win::RECT clip{origin.x, origin.y, origin.x + w, origin.y + h};
+    Painter p(target, origin, clip);
+    p.fill({0, 0, w, h}, form.back_color());
+    draw_children(p, form.children(), {0, 0});
+    return {};
+}
+
+} // namespace fk::vb

@@ -1,0 +1,52 @@
+#include "platform/runtime/controls/Screen.h"
+
+#include "platform/automation/ComObject.h"
+#include "platform/automation/DispatchTable.h"
+#include "platform/gdi/Desktop.h"
+
+namespace fk::vb {
+
+int Screen::TwipsPerPixelX() {
+    return gdi::screen_metrics().twips_per_pixel_x;
+}
+int Screen::TwipsPerPixelY() {
+    return gdi::screen_metrics().twips_per_pixel_y;
+}
+int Screen::Width() {
+    return gdi::screen_metrics().width * TwipsPerPixelX();
+}
+int Screen::Height() {
+    return gdi::screen_metrics().height * TwipsPerPixelY();
+}
+
+namespace {
+
+class ScreenObject final : public com::ComObject<ScreenObject, com::DispatchFromTable<ScreenObject>> {
+public:
+    static const com::DispatchTable<ScreenObject>& dispatch_table() {
+        static const auto* t = [] {
+            auto* t = new com::DispatchTable<ScreenObject>(u"Screen", {});
+            t->property(
+                u"TwipsPerPixelX", 1, com::VT_I4,
+                +[](ScreenObject&) { return std::int32_t(Screen::TwipsPerPixelX()); });
+            t->property(
+                u"TwipsPerPixelY", 2, com::VT_I4,
+                +[](ScreenObject&) { return std::int32_t(Screen::TwipsPerPixelY()); });
+            t->property(
+                u"Width", 3, com::VT_I4, +[](ScreenObject&) { return std::int32_t(Screen::Width()); });
+            t->property(
+                u"Height", 4, com::VT_I4, +[](ScreenObject&) { return std::int32_t(Screen::Height()); });
+            return t;
+        }();
+        return *t;
+    }
+};
+
+} // namespace
+
+com::IDispatch* Screen::dispatch() {
+    static com::ComPtr<ScreenObject> object = com::make_com<ScreenObject>();
+    return object.get();
+}
+
+} // namespace fk::vb

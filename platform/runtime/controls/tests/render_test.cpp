@@ -1,0 +1,79 @@
+#include "Gauge.h"
+
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiObject.h"
+#include "platform/runtime/controls/ActiveXControl.h"
+#include "platform/runtime/controls/DrawingSurface.h"
+#include "platform/runtime/controls/Form.h"
+#include "platform/runtime/controls/Label.h"
+#include "platform/runtime/controls/TextBox.h"
+#include "platform/runtime/controls/UserControlSurface.h"
+
+#include <gtest/gtest.h>
+
+namespace fk::vb {
+namespace {
+
+std::uint32_t rgb_of(std::uint32_t ole) {
+    return gdi::pixel_of(resolve_colour(ole));
+}
+
+TEST(FormRender, BackgroundControlsAndAUserControlsPersistentDrawing) {
+    auto form = Form::create(u"Form1").release_value();
+    ASSERT_TRUE(form->move(0, 0, 3000, 1500)); // 200 x 100 pixels
+    auto* text = static_cast<TextBox*>(form->add(u"TextBox", u"Text1").value());
+    ASSERT_TRUE(text->move(150, 150, 1500, 300)); // (10, 10) - (110, 30)
+    text->set_BackColor(0x00FFFFFF);
+    ASSERT_TRUE(text->set_Text(u"Texto"));
+    auto gauge = com::make_com<testing::Gauge>();
+    Control* site =
+        form->add_object(com::ComPtr<com::IUnknown>(gauge->unknown()), u"RuntimeTest.Gauge", u"G").value();
+    ASSERT_TRUE(site->move(150, 750, 1500, 450)); // (10, 50) - (110, 80)
+    ASSERT_TRUE(gauge->set_BackColor(0x00FFFFFF));
+    ASSERT_TRUE(gauge->Line(0, 0, 1500, 0, 0x000000FF));
+
+    gdi::Surface target(300, 200);
+    target.fill(0);
+    ASSERT_TRUE(form->render(target, {20, 30}));
+    EXPECT_EQ(target.pixel(19, 29), 0u) << "outside the form";
+    EXPECT_EQ(target.pixel(25, 35), rgb_of(0x8000000F)) << "form background";
+    EXPECT_EQ(target.pixel(20 + 60, 30 + 28), 0xFFFFFFu) << "inside the edit field";
+    bool dark_text = false;
+    for (int x = 33; x < 70; ++x)
+        for (int y = 43; y < 58; ++y)
+            if (target.pixel(x, y) == rgb_of(0x80000008)) dark_text = true;
+    EXPECT_TRUE(dark_text) << "the edit field's text is drawn";
+    EXPECT_EQ(target.pixel(20 + 50, 30 + 50), 0xFF0000u) << "the gauge's red line";
+    EXPECT_EQ(target.pixel(20 + 50, 30 + 60), 0xFFFFFFu) << "the gauge's background";
+
+    // Through its device context a user control draws outlines only: the brush is hollow.
+    auto dc = gauge->hDC();
+    ASSERT_TRUE(dc);
+    auto pen = win::CreatePen(win::PS_SOLID, 1, win::RGB(0, 0, 255));
+    auto old = win::SelectObject(dc, gdi::as_handle<win::HGDIOBJ>(pen));
+    win::RoundRect(dc, 10, 10, 50, 25, 6, 6);
+    win::SelectObject(dc, old);
+    win::DeleteObject(gdi::as_handle<win::HGDIOBJ>(pen));
+    const auto* image = gauge->surface().drawing().image();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixel(30, 10), 0x0000FFu);
+    EXPECT_EQ(image->pixel(30, 17), 0xFFFFFFu);
+    ASSERT_TRUE(gauge->Cls());
+    EXPECT_EQ(image->pixel(30, 10), 0xFFFFFFu);
+}
+
+TEST(FormRender, TextExtentFollowsTheFont) {
+    DrawingSurface surface;
+    surface.set_font_name(u"Verdana");
+    surface.set_font_size(8.25);
+    double small = surface.text_height(u"n");
+    double wide = surface.text_width(u"nnnn");
+    surface.set_font_size(16);
+    EXPECT_GT(surface.text_height(u"n"), small);
+    EXPECT_GT(surface.text_width(u"nnnn"), wide);
+    EXPECT_EQ(int(small) % Control::twips_per_pixel_y(), 0) << "whole pixels in twips";
+    EXPECT_EQ(surface.text_width(u""), 0);
+}
+
+} // namespace
+} // namespace fk::vb
