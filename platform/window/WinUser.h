@@ -327,8 +327,10 @@ BOOL ReplyMessage(LRESULT result);
 BOOL InSendMessage();
 
 // Returns 0 on WM_QUIT, -1 on an invalid window filter, otherwise nonzero. `hwnd` 0 takes messages of
-// every window of the thread and thread messages; (HWND)-1 takes thread messages only. Order: sent
-// messages from other threads, posted and input messages in order, WM_QUIT, WM_PAINT, WM_TIMER.
+// every window of the thread and thread messages; a window takes its own and its descendants';
+// (HWND)-1 takes thread messages only. Order: sent messages from other threads (run, never
+// returned), posted and input messages in arrival order, WM_QUIT, WM_PAINT, WM_TIMER. WM_PAINT stays
+// until the window is validated (BeginPaint), also with PM_REMOVE.
 BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max);
 BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT remove);
 inline BOOL GetMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max) {
@@ -371,11 +373,17 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id);
 
 // ---- Focus, activation, capture ------------------------------------------------------------------
 // Focus and active window are per thread. SetFocus sends WM_KILLFOCUS to the old and WM_SETFOCUS
-// to the new window, activates the new one's top-level window, and fails (0) for a disabled or a
-// foreign thread's window. Returns the previous focus.
+// to the new window (a WM_KILLFOCUS handler that moves the focus elsewhere wins), activates the new
+// one's top-level window, and fails (0) for a window that is, or sits in, a disabled or minimised
+// window, or belongs to another thread. Hiding or destroying the focus window moves the focus to
+// its parent. Returns the previous focus.
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();
 HWND GetActiveWindow();
+// Sends WM_NCACTIVATE and WM_ACTIVATE to the old and the new active window and brings the new one to
+// the top. DefWindowProc's WM_ACTIVATE gives the focus back to the descendant that last had it
+// (when it can still take it), else to the window itself. Hiding or destroying the active window
+// activates its owner, else the topmost other window of the thread.
 HWND SetActiveWindow(HWND hwnd);
 HWND GetForegroundWindow();
 BOOL SetForegroundWindow(HWND hwnd);
