@@ -279,9 +279,9 @@ core::Status Form::show(ShowMode mode) {
         FK_TRY(raise_event(u"Load", 1));
         for (Control* c : all_controls())
             if (c->kind() == ControlKind::ActiveX) FK_TRY(static_cast<ActiveXControl*>(c)->show());
-        if (!m_focus->focused()) FK_TRY(m_focus->focus_first());
     }
     FK_TRY(raise_event(u"Activate", 2));
+    if (first && !m_focus->focused()) FK_TRY(m_focus->focus_first());
     if (mode == ShowMode::Modal) {
         if (!modal_runner()) return core::Error{core::E_NOTIMPL, u"Modal forms need the window layer"};
         return modal_runner()(*this, m_impl->modal);

@@ -101,9 +101,17 @@ core::Status UserControl::show_surface(bool visible) {
     FK_TRY(m_surface->set_visible(visible));
     if (visible && !m_members->shown) {
         m_members->shown = true;
-        return Show();
+        FK_TRY(Show());
+        return repaint();
     }
     return {};
+}
+
+core::Status UserControl::repaint() {
+    if (AutoRedraw()) return {};
+    // Without a persistent image the surface is erased and the control paints itself again.
+    m_surface->drawing().cls();
+    return Paint();
 }
 
 core::Status UserControl::move_surface(win::RECT r) {
@@ -114,7 +122,9 @@ core::Status UserControl::move_surface(win::RECT r) {
 core::Status UserControl::set_size_twips(int width, int height) {
     bool resized = width != m_surface->width() || height != m_surface->height();
     FK_TRY(m_surface->move(0, 0, width, height));
-    if (resized) return Resize();
+    if (!resized) return {};
+    FK_TRY(Resize());
+    if (m_members->shown) return repaint();
     return {};
 }
 

@@ -96,6 +96,8 @@ public:
     core::Status show_surface(bool visible);            // Show once when first shown
     core::Status move_surface(win::RECT pixel_rect);    // Resize when the size changes
     core::Status set_size_twips(int width, int height); // likewise, in twips
+    // The host repaints the surface: erased and Paint, unless AutoRedraw keeps its image.
+    core::Status repaint();
     // The control's surface as a container of constituent (and, for a container, contained) controls.
     UserControlSurface& surface() { return *m_surface; }
     win::HWND hWnd() const;

@@ -4,7 +4,9 @@
 #include "platform/runtime/controls/Form.h"
 #include "platform/runtime/controls/Interaction.h"
 #include "platform/runtime/controls/KeyQueue.h"
+#include "platform/runtime/controls/LateBound.h"
 #include "platform/runtime/controls/TextBox.h"
+#include "platform/runtime/controls/UserControl.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -195,6 +197,92 @@ TEST_F(EventOrder, ButtonClickValidatesFirstAndACancelDropsTheClick) {
     ASSERT_TRUE(ok->on_click(5, 5));
     EXPECT_THAT(recorder.take(),
                 ElementsAre("Text1.Validate(False)", "Text1.LostFocus", "cmdOk.GotFocus", "cmdOk.Click"));
+}
+
+} // namespace
+} // namespace fk::vb
+
+namespace fk::vb {
+namespace {
+
+// A user control with an edit field inside, validating its own text: "bad" is refused.
+class Field : public UserControl {
+public:
+    static UserControlClassInfo info() {
+        UserControlClassInfo i;
+        i.library_name = u"RuntimeTest";
+        i.class_name = u"Field";
+        return i;
+    }
+    static const com::DispatchTable<Field>& table() {
+        static const auto* t = [] {
+            auto* t = new com::DispatchTable<Field>(u"_Field", {});
+            t->property(
+                u"Text", 0, com::VT_BSTR, +[](Field& f) { return f.m_text1->Text(); },
+                +[](Field& f, std::u16string v) { return f.m_text1->set_Text(v); });
+            return t;
+        }();
+        return *t;
+    }
+    Field() : UserControl(info(), table(), this) {
+        m_text1 = &add<TextBox>(u"Text1");
+        m_text1->on_GotFocus([this] { return note("Text1.GotFocus"); });
+        m_text1->on_LostFocus([this] { return note("Text1.LostFocus"); });
+        m_text1->on_Validate([this](bool& Cancel) {
+            Cancel = m_text1->Text() == u"bad";
+            return note(Cancel ? "Text1.Validate refused" : "Text1.Validate");
+        });
+    }
+    core::Status note(std::string line) {
+        log.push_back(std::move(line));
+        return {};
+    }
+    std::vector<std::string> log;
+    TextBox* m_text1 = nullptr;
+};
+
+TEST_F(EventOrder, FocusAndValidationThroughAUserControlsEditField) {
+    auto field = com::make_com<Field>();
+    auto* campo =
+        form->add_object(com::ComPtr<com::IUnknown>(field->unknown()), u"RuntimeTest.Field", u"Campo")
+            .value();
+    campo->set_tab_index(1); // between Text1 and Text2
+    text2->set_tab_index(2);
+    text3->set_tab_index(3);
+    recorder.take();
+    key(u"{TAB}");
+    EXPECT_EQ(form->focused_control(), field->m_text1);
+    EXPECT_EQ(form->active_control(), campo);
+    EXPECT_THAT(recorder.take(), ElementsAre("Text1.Validate(False)", "Text1.LostFocus", "Campo.GotFocus"));
+    EXPECT_THAT(field->log, ElementsAre("Text1.GotFocus"));
+    type(u"bad");
+    EXPECT_EQ(GetProperty(campo->dispatch(), u"Text").value().bstr(), u"bad");
+    field->log.clear();
+    recorder.take();
+    key(u"{TAB}");
+    EXPECT_EQ(form->focused_control(), field->m_text1) << "the refusal keeps the focus inside";
+    EXPECT_THAT(field->log, ElementsAre("Text1.Validate refused"));
+    EXPECT_TRUE(recorder.take().empty()) << "the constituent's keys and refusal stay inside the control";
+    key(u"{BS}{BS}{BS}ok{TAB}");
+    EXPECT_EQ(form->focused_control(), text2);
+    EXPECT_THAT(field->log, ElementsAre("Text1.Validate refused", "Text1.Validate", "Text1.LostFocus"));
+    EXPECT_THAT(recorder.take(), ElementsAre("Campo.Validate(False)", "Campo.LostFocus", "Text2.GotFocus"));
+}
+
+TEST_F(EventOrder, KeyPreviewLetsTheFormSeeAndCancelKeysFirst) {
+    form->set_key_preview(true);
+    recorder.on_event = [](Control& source, EventCall& call) {
+        if (source.kind() == ControlKind::Form && call.name == u"KeyPress" && call.i2(0) == 'z')
+            (void)call.args[0].assign(com::Variant(std::int16_t(0)));
+    };
+    type(u"az");
+    EXPECT_EQ(text1->Text(), u"a");
+    auto lines = recorder.take();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "Form1.KeyDown(65,0)");
+    EXPECT_EQ(lines[1], "Text1.KeyDown(65,0)");
+    EXPECT_EQ(lines[2], "Form1.KeyPress(97)");
+    EXPECT_EQ(lines[3], "Text1.KeyPress(97)");
 }
 
 } // namespace

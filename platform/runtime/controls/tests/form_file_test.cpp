@@ -120,7 +120,8 @@ TEST_F(FormFile, SavingAnUnchangedFormGivesTheSameBytes) {
     ASSERT_TRUE(form) << core::to_utf8(form.error().description);
     EXPECT_EQ(form.value()->save_text().value(), kForm);
     // And through a file.
-    auto path = std::filesystem::path(std::getenv("FORMKIT_HOME")) / "round.frm";
+    const char* home = std::getenv("FORMKIT_HOME");
+    auto path = std::filesystem::path(home ? home : "/tmp") / "round.frm";
     ASSERT_TRUE(form.value()->save_file(path));
     auto again = Form::load_file(path);
     ASSERT_TRUE(again);
