@@ -132,7 +132,8 @@ LRESULT hit_of(HWND hwnd, POINT screen) {
 bool activate_on_click(HWND target, LRESULT hit, UINT message) {
     if (GetWindowThreadProcessId(target, nullptr) != GetCurrentThreadId()) return true;
     HWND top = GetAncestor(target, GA_ROOT);
-    if (!top || top == GetActiveWindow()) return true;
+    if (!top || top == GetActiveWindow() || (GetWindowLongPtrW(top, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
+        return true;
     LRESULT answer =
         SendMessageW(target, WM_MOUSEACTIVATE, WPARAM(top), MAKELPARAM(WORD(hit), WORD(message)));
     if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) SetActiveWindow(top);

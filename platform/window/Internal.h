@@ -34,6 +34,10 @@ void purge_queue(ThreadQueue& queue, win::HWND hwnd);
 // Sends WM_WINDOWPOSCHANGING/CHANGED and applies the change (no lock held).
 bool set_window_pos(win::HWND hwnd, win::HWND insert_after, int x, int y, int cx, int cy, win::UINT flags);
 
+// Where the top of a z-order list is for a window: top-level windows that are not topmost go
+// below the topmost ones (lock held).
+std::size_t top_insert_index(WindowManager& wm, const Window& window, const std::vector<win::HWND>& list);
+
 // UTF-8 text of the "A" functions.
 std::u16string widen(const char* text);
 

@@ -229,7 +229,7 @@ HWND CreateWindowExW(DWORD ex_style, const char16_t* class_name, const char16_t*
         if (parent)
             list.push_back(hwnd); // new children go to the bottom: creation order is tab order
         else
-            list.insert(list.begin(), hwnd);
+            list.insert(list.begin() + std::ptrdiff_t(top_insert_index(wm, record, list)), hwnd);
     }
 
     CREATESTRUCTW cs;

@@ -13,8 +13,10 @@ namespace {
 void move_in_z_order(WindowManager& wm, Window& w, HWND insert_after) {
     auto& list = wm.siblings(w);
     list.erase(std::remove(list.begin(), list.end(), w.handle), list.end());
+    if (insert_after == HWND_TOPMOST) w.ex_style |= WS_EX_TOPMOST;
+    if (insert_after == HWND_NOTOPMOST) w.ex_style &= ~WS_EX_TOPMOST;
     if (insert_after == HWND_TOP || insert_after == HWND_TOPMOST || insert_after == HWND_NOTOPMOST) {
-        list.insert(list.begin(), w.handle);
+        list.insert(list.begin() + std::ptrdiff_t(top_insert_index(wm, w, list)), w.handle);
     } else if (insert_after == HWND_BOTTOM) {
         list.push_back(w.handle);
     } else {

@@ -156,6 +156,17 @@ ThreadQueue& current_queue() {
     return *current_queue_ptr();
 }
 
+std::size_t top_insert_index(WindowManager& wm, const Window& window, const std::vector<HWND>& list) {
+    if (window.is_child() || (window.ex_style & WS_EX_TOPMOST)) return 0;
+    std::size_t index = 0;
+    while (index < list.size()) {
+        Window* w = wm.find(list[index]);
+        if (!w || !(w->ex_style & WS_EX_TOPMOST)) break;
+        ++index;
+    }
+    return index;
+}
+
 // Classic frame metrics: a sizing frame of 4 pixels, a dialog frame of 3, a border of 1, a client
 // edge of 2, a caption of 19 (15 for tool windows).
 RECT frame_insets(DWORD style, DWORD ex_style) {

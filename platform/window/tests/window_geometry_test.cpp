@@ -126,3 +126,19 @@ TEST_F(WindowGeometry, WindowFromPointFindsTheDeepestVisibleEnabledWindow) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowGeometry, TopmostWindowsStayAboveActivatedOnes) {
+    HWND drop = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, fk::window::test::logging_class(), u"",
+                                WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    HWND form = make_top(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    EXPECT_EQ(GetActiveWindow(), form);
+    EXPECT_EQ(GetTopWindow(nullptr), drop);
+    EXPECT_EQ(GetWindow(drop, GW_HWNDNEXT), form);
+    SetWindowPos(drop, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    BringWindowToTop(form);
+    EXPECT_EQ(GetTopWindow(nullptr), form);
+}
+
+} // namespace
