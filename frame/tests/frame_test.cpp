@@ -1,42 +1,205 @@
-#include "frame/Orvel.h"
+#include "FrameFixture.h"
 
-#include "platform/automation/Dispatch.h"
 #include "platform/automation/PropertyBag.h"
-#include "platform/runtime/controls/Form.h"
+#include "platform/automation/StdFont.h"
+#include "platform/runtime/controls/TextBox.h"
+#include "platform/runtime/controls/UserControlSurface.h"
 
 #include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 namespace fk::orvel {
 namespace {
 
-class FrameTest : public ::testing::Test {
-protected:
-    void SetUp() override { form = vb::Form::create(u"Form1").release_value(); }
+using ::testing::ElementsAre;
+using testing::FrameTest;
 
-    // A frame placed as the designer places a new one (InitProperties) or one to be loaded.
-    vb::Control* place(com::ComPtr<Orvel>& frame, core::String name,
-                       vb::Form::Placement placement = vb::Form::Placement::New) {
-        frame = com::make_com<Orvel>();
-        auto placed = form->add_object(com::ComPtr<com::IUnknown>(frame->unknown()), u"Orvel_Control.Orvel",
-                                       std::move(name), nullptr, placement);
-        EXPECT_TRUE(placed) << core::to_utf8(placed.error().description);
-        return placed.value_or(nullptr);
-    }
+const com::DispatchTableCore& core() {
+    return Orvel::table();
+}
 
-    std::unique_ptr<vb::Form> form;
-};
+std::vector<std::u16string> keys_of(const com::PropertyBag& bag) {
+    std::vector<std::u16string> keys;
+    for (const auto& e : bag.entries())
+        keys.push_back(e.key);
+    return keys;
+}
 
 TEST_F(FrameTest, ANewFrameShowsItsNameBetweenSpacesInTheXPStyle) {
     com::ComPtr<Orvel> frame;
     vb::Control* site = place(frame, u"Orvel1");
     EXPECT_EQ(frame->LblTitulo().Caption(), u" Orvel1 ");
-    EXPECT_EQ(com::get_property(site->dispatch(), u"Caption").value().bstr(), u"Orvel1");
-    EXPECT_TRUE(frame->get_EstiloXP());
-    EXPECT_FALSE(frame->get_Transparente());
-    EXPECT_TRUE(frame->get_Enabled());
+    EXPECT_EQ(get(site, u"Caption").bstr(), u"Orvel1");
+    EXPECT_EQ(get(site, u"EstiloXP").boolean(), com::VARIANT_TRUE);
+    EXPECT_EQ(get(site, u"Transparente").boolean(), 0);
+    EXPECT_EQ(get(site, u"Enabled").boolean(), com::VARIANT_TRUE);
     EXPECT_EQ(frame->get_BackColor(), 0x8000000Fu);
     EXPECT_EQ(frame->get_ForeColor(), 0x80000012u);
+    EXPECT_EQ(frame->Width(), 2880);
+    EXPECT_EQ(frame->Height(), 1455);
+}
+
+TEST_F(FrameTest, DispatchIdsAndDescriptions) {
+    const std::vector<std::pair<std::u16string, com::DISPID>> ids{{u"Caption", 0x68030005},
+                                                                  {u"BackColor", 0x68030004},
+                                                                  {u"Transparente", 0x68030003},
+                                                                  {u"Enabled", 0x68030002},
+                                                                  {u"Font", -512},
+                                                                  {u"ForeColor", 0x68030001},
+                                                                  {u"EstiloXP", 0x68030000}};
+    for (const auto& [name, id] : ids) {
+        com::DISPID got = 0;
+        std::u16string names[] = {name};
+        ASSERT_EQ(Orvel::table().ids_of_names(names, &got), core::S_OK) << core::to_utf8(name);
+        EXPECT_EQ(got, id) << core::to_utf8(name);
+    }
+    EXPECT_EQ(core().property(u"Font")->description, u"Returns a Font object.");
+    EXPECT_TRUE(core().property(u"Caption")->description.empty());
+    EXPECT_EQ(core().property(u"Enabled")->put_by_ref, com::ByRef::Yes);
+    EXPECT_EQ(core().event(u"MouseMove")->description, u"Occurs when the user moves the mouse.");
+    EXPECT_EQ(core().event(u"MouseUp")->params.size(), 4u);
+}
+
+TEST_F(FrameTest, CaptionIsPaddedWithOneSpaceAndReadingItRepairsTheLabel) {
+    com::ComPtr<Orvel> frame;
+    vb::Control* site = place(frame, u"Orvel1");
+    ASSERT_TRUE(com::put_property(site->dispatch(), u"Caption", com::Variant(u"  Dados  ")));
+    EXPECT_EQ(frame->LblTitulo().Caption(), u" Dados ");
+    // Moved away, hidden and sent back: reading the caption puts the label back.
+    ASSERT_TRUE(frame->LblTitulo().move(900, 300, frame->LblTitulo().width(), frame->LblTitulo().height()));
+    ASSERT_TRUE(frame->LblTitulo().set_visible(false));
+    ASSERT_TRUE(frame->LblTitulo().ZOrder(1));
+    auto& other = frame->add<vb::Label>(u"Outro");
+    (void)other;
+    EXPECT_EQ(get(site, u"Caption").bstr(), u"Dados");
+    EXPECT_EQ(frame->LblTitulo().left(), 100);
+    EXPECT_EQ(frame->LblTitulo().top(), 0);
+    EXPECT_TRUE(frame->LblTitulo().visible());
+    EXPECT_EQ(frame->surface().children().back(), &frame->LblTitulo()) << "the label is in front";
+
+    ASSERT_TRUE(com::put_property(site->dispatch(), u"Caption", com::Variant(u"")));
+    EXPECT_EQ(frame->LblTitulo().Caption(), u"  ");
+    EXPECT_TRUE(frame->LblTitulo().visible()) << "hidden only at the next read or repaint";
+    EXPECT_EQ(get(site, u"Caption").bstr(), u"");
+    EXPECT_FALSE(frame->LblTitulo().visible());
+}
+
+TEST_F(FrameTest, SavingWritesTheKeysInOrderAndEstiloXPAlways) {
+    com::ComPtr<Orvel> frame;
+    vb::Control* site = place(frame, u"Orvel1");
+    com::PropertyBag fresh;
+    ASSERT_TRUE(site->write_properties(fresh));
+    EXPECT_THAT(keys_of(fresh), ElementsAre(u"Caption", u"EstiloXP"));
+    EXPECT_EQ(fresh.read(u"Caption", com::Variant(u"")).value().bstr(), u" Orvel1 ");
+    EXPECT_EQ(fresh.read(u"EstiloXP", com::Variant()).value().boolean(), com::VARIANT_TRUE);
+
+    ASSERT_TRUE(frame->let_BackColor(0x000000FF));
+    ASSERT_TRUE(frame->let_Enabled(false));
+    auto font = com::StdFont::create();
+    ASSERT_TRUE(font->set_name(u"Verdana"));
+    ASSERT_TRUE(frame->set_Font(font));
+    ASSERT_TRUE(frame->let_EstiloXP(false));
+    ASSERT_TRUE(frame->let_ForeColor(0x0000FF00));
+    com::PropertyBag full;
+    ASSERT_TRUE(site->write_properties(full));
+    EXPECT_THAT(keys_of(full),
+                ElementsAre(u"Caption", u"BackColor", u"Enabled", u"Font", u"ForeColor", u"EstiloXP"));
+    EXPECT_EQ(full.read(u"EstiloXP", com::Variant()).value().boolean(), 0);
+    EXPECT_EQ(full.read(u"ForeColor", com::Variant(0u)).value().ui4(), 0x0000FF00u);
+
+    // A repaint sets the style's caption colour: that is what a later save stores.
+    ASSERT_TRUE(frame->let_EstiloXP(true));
+    ASSERT_TRUE(frame->let_ForeColor(0x000000FF));
+    ASSERT_TRUE(frame->Refresh());
+    com::PropertyBag repainted;
+    ASSERT_TRUE(site->write_properties(repainted));
+    EXPECT_EQ(repainted.read(u"ForeColor", com::Variant(0u)).value().ui4(), 0x00D54600u);
+}
+
+struct LoadCase {
+    const char* name;
+    std::vector<std::pair<std::u16string, com::Variant>> keys;
+    std::u16string label;
+    bool xp;
+    bool enabled;
+    std::uint32_t back;
+};
+
+class FrameLoad : public FrameTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(FrameLoad, TakesTheStoredValuesOrTheDefaults) {
+    const auto& c = GetParam();
+    com::PropertyBag bag;
+    for (const auto& [key, value] : c.keys)
+        ASSERT_TRUE(bag.write(key, value, com::Variant()));
+    com::ComPtr<Orvel> frame;
+    vb::Control* site = place(frame, u"Orvel2", vb::Form::Placement::Loaded);
+    ASSERT_TRUE(form->add(u"TextBox", u"Text1", site));
+    ASSERT_TRUE(site->read_properties(bag));
+    EXPECT_EQ(frame->LblTitulo().Caption(), c.label);
+    EXPECT_EQ(frame->get_EstiloXP(), c.xp);
+    EXPECT_EQ(frame->get_Enabled(), c.enabled);
+    EXPECT_EQ(frame->get_BackColor(), c.back);
+    EXPECT_FALSE(frame->get_Transparente());
+    EXPECT_TRUE(form->find(u"Text1")->enabled()) << "loading Enabled walks no control";
+    EXPECT_TRUE(frame->LblTitulo().enabled()) << "nor the caption";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bags, FrameLoad,
+    ::testing::Values(
+        LoadCase{"Empty", {}, u"", true, true, 0x8000000F},
+        LoadCase{"UnpaddedCaption", {{u"Caption", com::Variant(u"Dados")}}, u"Dados", true, true, 0x8000000F},
+        LoadCase{"Classic", {{u"EstiloXP", com::Variant(false)}}, u"", false, true, 0x8000000F},
+        LoadCase{"SavedDisabled", {{u"Enabled", com::Variant(false)}}, u"", true, false, 0x8000000F},
+        LoadCase{"Coloured",
+                 {{u"Caption", com::Variant(u" Dados ")}, {u"BackColor", com::Variant(0x00FFFFFFu)}},
+                 u" Dados ",
+                 true,
+                 true,
+                 0x00FFFFFF}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FrameTest, AValueThatDoesNotConvertStopsLoadingAtItsKey) {
+    com::PropertyBag bag;
+    ASSERT_TRUE(bag.write(u"Caption", com::Variant(u"Dados"), com::Variant(u"")));
+    ASSERT_TRUE(bag.write(u"Enabled", com::Variant(u"talvez"), com::Variant(true)));
+    ASSERT_TRUE(bag.write(u"ForeColor", com::Variant(0x000000FFu), com::Variant(0x80000012u)));
+    com::ComPtr<Orvel> frame;
+    vb::Control* site = place(frame, u"Orvel2", vb::Form::Placement::Loaded);
+    EXPECT_FALSE(site->read_properties(bag));
+    EXPECT_EQ(frame->LblTitulo().Caption(), u"Dados");
+    EXPECT_EQ(frame->get_ForeColor(), 0x80000012u) << "keys after the bad one are not read";
+}
+
+TEST_F(FrameTest, SetPropertiesMarkTheFormChangedExceptTransparente) {
+    com::ComPtr<Orvel> frame;
+    vb::Control* site = place(frame, u"Orvel1");
+    ASSERT_TRUE(com::put_property(site->dispatch(), u"BackColor", com::Variant(0x000000FFu)));
+    EXPECT_EQ(frame->LblTitulo().BackColor(), 0x8000000Fu) << "the caption keeps its own background";
+    form->set_changed(false);
+    ASSERT_TRUE(com::put_property(site->dispatch(), u"Transparente", com::Variant(false)));
+    EXPECT_FALSE(form->changed());
+    ASSERT_TRUE(com::put_property(site->dispatch(), u"ForeColor", com::Variant(0x000000FFu)));
+    EXPECT_TRUE(form->changed());
+    auto font = com::StdFont::create();
+    ASSERT_TRUE(com::putref_property(site->dispatch(), u"Font",
+                                     com::Variant(com::ComPtr<com::IDispatch>(font.get()))));
+    EXPECT_EQ(frame->LblTitulo().Font().get(), font.get());
+}
+
+TEST_F(FrameTest, TransparentSavedComesBackOpaqueWithTheCopiedColour) {
+    ASSERT_TRUE(form->set_back_color(0x00FFFFFF));
+    com::ComPtr<Orvel> frame;
+    vb::Control* site = place(frame, u"Orvel1");
+    ASSERT_TRUE(com::put_property(site->dispatch(), u"Transparente", com::Variant(true)));
+    com::PropertyBag bag;
+    ASSERT_TRUE(site->write_properties(bag));
+    EXPECT_FALSE(bag.contains(u"Transparente"));
+    com::ComPtr<Orvel> loaded;
+    vb::Control* again = place(loaded, u"Orvel2", vb::Form::Placement::Loaded);
+    ASSERT_TRUE(again->read_properties(bag));
+    EXPECT_FALSE(loaded->get_Transparente());
+    EXPECT_EQ(loaded->get_BackColor(), 0x00FFFFFFu);
 }
 
 } // namespace
