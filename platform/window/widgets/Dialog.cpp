@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fk::window {
@@ -33,6 +34,7 @@ struct DialogState {
     bool ended = false;
     INT_PTR result = 0;
     ModalWindow* modal_window = nullptr;
+    HWND disabled_owner = nullptr; // enabled again when the dialog ends
 };
 
 DialogState* state_of(HWND hwnd) {
@@ -284,8 +286,10 @@ INT_PTR run_modal(HWND hwnd, HWND owner, const ModalDescription& description) {
     if (!state) return -1;
     state->modal = true;
     HWND const root_owner = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
-    bool const reenable = root_owner && IsWindowEnabled(root_owner);
-    if (reenable) EnableWindow(root_owner, FALSE);
+    if (root_owner && IsWindowEnabled(root_owner)) {
+        EnableWindow(root_owner, FALSE);
+        state->disabled_owner = root_owner;
+    }
 
     ShowWindow(hwnd, SW_SHOW);
     SetActiveWindow(hwnd);
@@ -324,13 +328,16 @@ INT_PTR run_modal(HWND hwnd, HWND owner, const ModalDescription& description) {
         }
     }
     INT_PTR result = 0;
+    HWND disabled_owner = nullptr;
     if (DialogState* alive = state_of(hwnd)) {
         alive->modal_window = nullptr;
         result = alive->ended ? alive->result : IDCANCEL;
+        disabled_owner = std::exchange(alive->disabled_owner, nullptr);
     } else {
         result = window.result();
+        disabled_owner = root_owner;
     }
-    if (reenable) EnableWindow(root_owner, TRUE);
+    if (disabled_owner && IsWindow(disabled_owner)) EnableWindow(disabled_owner, TRUE);
     announce_modal_closed(window);
     if (IsWindow(hwnd)) DestroyWindow(hwnd);
     return result;
@@ -371,6 +378,9 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
     state->ended = true;
     state->result = result;
     if (state->modal_window) state->modal_window->set_result(static_cast<int>(result));
+    // The owner comes back before the dialog hides, so that the activation returns to it.
+    if (HWND owner = std::exchange(state->disabled_owner, nullptr); owner && IsWindow(owner))
+        EnableWindow(owner, TRUE);
     ShowWindow(dialog, SW_HIDE);
     PostMessage(dialog, WM_NULL, 0, 0); // wakes the modal loop if it waits
     return TRUE;
