@@ -1,3 +1,5 @@
+#include "platform/gdi/Desktop.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/window/InputStream.h"
 #include "platform/window/widgets/WidgetMessages.h"
 #include "platform/window/widgets/tests/WidgetTestWindow.h"
@@ -146,6 +148,42 @@ TEST_F(EditField, CreationTextAndStylesAreTaken) {
     SetFocus(field);
     type(u"x");
     EXPECT_EQ(text_of(field), u"start");
+}
+
+// Counts the desktop pixels of a colour inside a window's client area.
+int pixels_of(HWND hwnd, COLORREF colour, LONG from_x = 0, LONG to_x = 10000) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    auto lock = gdi::lock_graphics();
+    gdi::Surface const& desktop = gdi::desktop_surface();
+    int count = 0;
+    for (LONG y = 0; y < client.bottom; ++y)
+        for (LONG x = std::max<LONG>(from_x, 0); x < std::min<LONG>(client.right, to_x); ++x)
+            count += desktop.pixel(origin.x + x, origin.y + y) == gdi::pixel_of(colour);
+    return count;
+}
+
+TEST_F(EditField, PaintsTextSelectionAndCaret) {
+    SendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"MMMM"));
+    SendMessage(edit, EM_SETSEL, 2, 4);
+    UpdateWindow(edit);
+    COLORREF const highlight = GetSysColor(COLOR_HIGHLIGHT);
+    EXPECT_GT(pixels_of(edit, highlight), 20);
+    EXPECT_GT(pixels_of(edit, GetSysColor(COLOR_WINDOWTEXT)), 20);
+    // Without the focus the selection is not shown.
+    SetFocus(parent.hwnd());
+    UpdateWindow(edit);
+    EXPECT_EQ(pixels_of(edit, highlight), 0);
+}
+
+TEST_F(EditField, RightAlignedTextSitsAtTheRightEdge) {
+    HWND const field = parent.child(u"EDIT", u"1", ES_RIGHT, 9, 10, 60, 150, 22);
+    UpdateWindow(field);
+    COLORREF const ink = GetSysColor(COLOR_WINDOWTEXT);
+    EXPECT_EQ(pixels_of(field, ink, 0, 100), 0);
+    EXPECT_GT(pixels_of(field, ink, 130), 3);
 }
 
 class ComboList : public ::testing::Test {
