@@ -32,8 +32,9 @@ public:
     // Hands modal windows back to a person: no more scripted answers.
     void release_agent();
 
-    // Called while `wait` runs the message loop, for a host that presents a real window.
-    void set_idle(std::function<void()> idle) { m_idle = std::move(idle); }
+    // Called while `wait` runs the message loop, for a host that presents a real window; a wait
+    // ends early when it returns false (the window was closed).
+    void set_idle(std::function<bool()> idle) { m_idle = std::move(idle); }
 
     // FormListener
     void control_event(vb::Control& source, vb::EventCall& call) override;
@@ -109,7 +110,7 @@ private:
     std::deque<int> m_answers;
     bool m_events = false;
     bool m_failed = false;
-    std::function<void()> m_idle;
+    std::function<bool()> m_idle;
 };
 
 } // namespace fk::host

@@ -2,6 +2,7 @@
 
 #include "host/Interpreter.h"
 
+#include "host/FormPlacement.h"
 #include "host/KeyNames.h"
 #include "host/ValueFormat.h"
 #include "platform/automation/TypeInfo.h"
@@ -324,7 +325,7 @@ void Interpreter::do_wait(const Command& c, vb::EventCall* e) {
     auto const deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(*ms);
     do {
         win::pump_pending();
-        if (m_idle) m_idle();
+        if (m_idle && !m_idle()) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     } while (std::chrono::steady_clock::now() < deadline);
     win::pump_pending();
@@ -342,9 +343,9 @@ void Interpreter::do_screenshot(const Command& c) {
         if (!control) return;
     }
     settle();
-    if (!control->hwnd()) return fail("error screenshot " + c.name + ": no window to take");
-    win::RECT rect{};
-    win::GetWindowRect(control->hwnd(), &rect);
+    if (auto const drawn = draw_on_desktop(form()); !drawn)
+        return fail("error screenshot " + c.name + ": " + error_text(drawn.error()));
+    win::RECT const rect = desktop_rect(form(), *control);
     auto const lock = gdi::lock_graphics();
     auto const written = gdi::write_png(gdi::desktop_surface(), rect, c.name);
     if (!written) fail("error screenshot " + c.name + ": " + error_text(written.error()));

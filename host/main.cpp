@@ -1,6 +1,7 @@
 // formhost: loads a form file, sites its controls and runs a script against it, headless or in a
 // real window.
 
+#include "host/FormPlacement.h"
 #include "host/Interpreter.h"
 #include "host/Script.h"
 #include "platform/core/String.h"
@@ -87,16 +88,10 @@ core::Result<std::unique_ptr<vb::Form>> make_form(const std::string& name) {
 }
 
 #ifdef FORMHOST_HAS_SDL2
-// The form's part of the desktop: its window, or where its geometry puts it when it has none.
+// The form's part of the desktop, drawn there first when the form has no windows.
 win::RECT form_region(vb::Form& form) {
-    win::RECT rect{};
-    if (form.hwnd() && win::GetWindowRect(form.hwnd(), &rect)) return rect;
-    int const tx = vb::Control::twips_per_pixel_x(), ty = vb::Control::twips_per_pixel_y();
-    rect.left = form.left() / tx;
-    rect.top = form.top() / ty;
-    rect.right = rect.left + form.width() / tx;
-    rect.bottom = rect.top + form.height() / ty;
-    return rect;
+    (void)host::draw_on_desktop(form);
+    return host::desktop_rect(form);
 }
 #endif
 
@@ -166,7 +161,7 @@ int main(int argc, char** argv) {
             vb::Form* shown_form = form->get();
             interpreter.set_idle([raw, shown_form] {
                 raw->set_region(form_region(*shown_form));
-                raw->frame();
+                return raw->frame();
             });
         }
     }

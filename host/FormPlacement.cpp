@@ -1,0 +1,41 @@
+#include "host/FormPlacement.h"
+
+#include "platform/gdi/Desktop.h"
+#include "platform/runtime/controls/Form.h"
+#include "platform/runtime/controls/FormRenderer.h"
+#include "platform/window/WinUser.h"
+
+namespace fk::host {
+
+namespace {
+
+win::POINT origin_of(vb::Form& form) {
+    return {form.left() / vb::Control::twips_per_pixel_x(), form.top() / vb::Control::twips_per_pixel_y()};
+}
+
+} // namespace
+
+win::RECT desktop_rect(vb::Form& form) {
+    win::RECT rect{};
+    if (form.hwnd() && win::GetWindowRect(form.hwnd(), &rect)) return rect;
+    win::POINT const origin = origin_of(form);
+    return {origin.x, origin.y, origin.x + form.width() / vb::Control::twips_per_pixel_x(),
+            origin.y + form.height() / vb::Control::twips_per_pixel_y()};
+}
+
+win::RECT desktop_rect(vb::Form& form, vb::Control& control) {
+    if (&control == &form) return desktop_rect(form);
+    win::RECT rect{};
+    if (control.hwnd() && win::GetWindowRect(control.hwnd(), &rect)) return rect;
+    win::POINT const origin = origin_of(form);
+    rect = vb::form_pixel_rect(control);
+    return {rect.left + origin.x, rect.top + origin.y, rect.right + origin.x, rect.bottom + origin.y};
+}
+
+core::Status draw_on_desktop(vb::Form& form) {
+    if (form.hwnd()) return {};
+    auto const lock = gdi::lock_graphics();
+    return form.render(gdi::desktop_surface(), origin_of(form));
+}
+
+} // namespace fk::host
