@@ -117,3 +117,23 @@ TEST_F(Painting, PaintingHandlersDrawThroughTheirDc) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Painting, CaptionFollowsActivation) {
+    RECT r{600, 100, 900, 300};
+    HWND form = make(u"FkRed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, r);
+    pump_pending();
+    POINT in_caption{r.right - 4 - 30, r.top + 4 + 2};
+    EXPECT_EQ(at(in_caption.x, in_caption.y), GetSysColor(COLOR_ACTIVECAPTION));
+    EXPECT_EQ(at(r.left + 10, r.top + 40), RGB(255, 0, 0)); // client area
+    HWND other = make(u"FkGreen", WS_POPUP | WS_VISIBLE, {0, 0, 20, 20});
+    pump_pending();
+    ASSERT_EQ(GetActiveWindow(), other);
+    EXPECT_EQ(at(in_caption.x, in_caption.y), GetSysColor(COLOR_INACTIVECAPTION));
+    DestroyWindow(form);
+    pump_pending();
+    EXPECT_EQ(at(in_caption.x, in_caption.y), GetSysColor(COLOR_BACKGROUND));
+}
+
+} // namespace
