@@ -7,6 +7,7 @@
 
 #include "platform/automation/Dispatch.h"
 #include "platform/runtime/controls/Form.h"
+#include "platform/runtime/controls/UserControlSurface.h"
 
 #include <gtest/gtest.h>
 
