@@ -144,6 +144,7 @@ txt::txt()
     Pic.set_tab_stop(false);
     cmdCalendario.set_tab_stop(false);
     (void)cmdCalendario.set_Picture(com::ComPtr<com::IDispatch>(figura_triangulo().get()));
+    (void)cmdCalendario.move(0, 0, LarguraBotaoCalendario, cmdCalendario.height());
     (void)cmdCalendario.set_visible(false);
     (void)cmdCalendario.set_enabled(false);
     liga_eventos();
