@@ -48,7 +48,9 @@ TEST(TesselaModule, RegistersAndLoadsByProgIdInAForm) {
     EXPECT_EQ(com::get_property(cpf->dispatch(), u"MaxLength").value().to_i4().value(), 14);
     EXPECT_EQ(com::get_property(cpf->dispatch(), u"Font").value().is_object(), true);
 
-    ASSERT_TRUE(form.focus_next()); // the first tab stop: the text box's edit field
+    // Shown, the form gives the first tab stop the focus: the text box's edit field.
+    ASSERT_TRUE(form.focused_control());
+    EXPECT_EQ(form.focused_control()->name(), u"Text1");
     for (char16_t c : std::u16string_view(u"1234")) ASSERT_TRUE(form.send_key(vb::key_stroke_for_character(c)));
     EXPECT_EQ(com::get_property(cpf->dispatch(), u"text").value().bstr(), u"123.4");
 
