@@ -142,6 +142,9 @@ txt::txt()
     : UserControl(class_info(), table(), this), Pic(add<vb::PictureBox>(u"Pic")),
       Text1(add<vb::TextBox>(u"Text1")), cmdCalendario(add<vb::CommandButton>(u"cmdCalendario")) {
     Pic.set_tab_stop(false);
+    // The frame is the one-pixel line DesenhaBorda draws, not the picture box's own border.
+    (void)Pic.set_BorderStyle(0);
+    (void)Pic.set_Appearance(0);
     cmdCalendario.set_tab_stop(false);
     (void)cmdCalendario.set_Picture(com::ComPtr<com::IDispatch>(figura_triangulo().get()));
     (void)cmdCalendario.move(0, 0, LarguraBotaoCalendario, cmdCalendario.height());
@@ -362,6 +365,10 @@ core::Status txt::ReadProperties(com::PropertyBag& bag) {
     FK_TRY(Text1.set_SelLength(FK_TRY(FK_TRY(ler(u"SelLength", Variant(std::int32_t(0)))).to_i4())));
     FK_TRY(Text1.set_Text(FK_TRY(FK_TRY(ler(u"Text", Variant(u""))).to_string())));
     m_Formato = FK_TRY(FK_TRY(ler(u"Formato", Variant(std::int32_t(0)))).to_i4());
+    // The container sized the control before its properties came: lay the children out again, so
+    // that a loaded AtivarCalendário shows its button without waiting for a resize.
+    PosicionaControles();
+    DesenhaBorda(states::Normal);
     return {};
 }
 
