@@ -76,17 +76,22 @@ def main():
         host = subprocess.Popen([args.formhost, "show", args.form, "--script", args.script],
                                 cwd=args.work, env=env, stdout=subprocess.PIPE,
                                 stderr=open(os.path.join(args.work, "formhost.err"), "w"))
+        # Reads the raw pipe: a buffered readline could hold "ready" in its buffer while select
+        # waits on the empty pipe.
         deadline = time.time() + 60
         lines = []
-        while time.time() < deadline:
-            ready, _, _ = select.select([host.stdout], [], [], 1)
-            if ready:
-                line = host.stdout.readline().decode()
-                if not line:
-                    break
-                lines.append(line.rstrip("\n"))
-                if line.strip() == "ready":
-                    break
+        pending = b""
+        fd = host.stdout.fileno()
+        while time.time() < deadline and "ready" not in lines:
+            ready, _, _ = select.select([fd], [], [], 1)
+            if not ready:
+                continue
+            chunk = os.read(fd, 4096)
+            if not chunk:
+                break
+            pending += chunk
+            *complete, pending = pending.split(b"\n")
+            lines.extend(line.decode().rstrip("\r") for line in complete)
         if "ready" not in lines:
             fail("formhost did not reach the wait: " + repr(lines) + " " +
                  open(os.path.join(args.work, "formhost.err")).read())
