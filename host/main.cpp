@@ -6,6 +6,7 @@
 #include "host/Script.h"
 #include "platform/core/String.h"
 #include "platform/runtime/controls/Form.h"
+#include "platform/runtime/conversions/VariantCoercion.h"
 #include "platform/window/WinUser.h"
 
 #ifdef FORMHOST_HAS_SDL2
@@ -115,6 +116,8 @@ void present_until_closed(host::Interpreter& interpreter, vb::Form& form, void* 
 int main(int argc, char** argv) {
     auto options = parse_command_line(argc, argv);
     if (!options) return usage();
+    // Text and numbers convert by the regional settings, as in any program on the runtime.
+    vb::install_variant_conversions();
 
     std::string script_text;
     std::string const script_name = options->script == "-" ? "<stdin>" : options->script;

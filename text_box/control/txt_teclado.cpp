@@ -1,8 +1,10 @@
 // Keystroke handling of `txt`: the character filter, the operator and sign rules, the mask
 // literals (InsereMascara) and the length limit.
 
+#include "text_box/control/CalendarButton.h"
 #include "text_box/control/txt.h"
 
+#include "platform/runtime/controls/EventCall.h"
 #include "platform/runtime/controls/Interaction.h"
 #include "platform/runtime/controls/RuntimeError.h"
 
@@ -50,6 +52,7 @@ void txt::liga_eventos() {
     Text1.on_GotFocus([this] { return Text1_GotFocus(); });
     Text1.on_LostFocus([this] { return Text1_LostFocus(); });
     Text1.on_Validate([this](bool& Cancel) { return Text1_Validate(Cancel); });
+    cmdCalendario.on(u"Click", [this](vb::EventCall&) { return cmdCalendario_Click(*this); });
 }
 
 core::Status txt::Text1_KeyPress(std::int16_t& KeyAscii) {

@@ -35,6 +35,9 @@ public:
     core::Status write_properties(com::PropertyBag& bag) override;
     // Shows the control's surface (its Show notification runs once).
     core::Status show();
+    // A click inside the control (pixels): a constituent under the point gets it, otherwise the
+    // user control's surface (MouseDown, MouseUp, Click).
+    core::Status on_click(int x, int y) override;
 
     // ControlSite.
     core::Result<com::Variant> ambient(core::StringView name) override;

@@ -296,15 +296,22 @@ void Control::destroy_window() {
     m_hwnd = nullptr;
 }
 
-} // namespace fk::vb
-
-namespace fk::vb {
-
 int Control::twips_per_pixel_x() {
     return gdi::screen_metrics().twips_per_pixel_x;
 }
 int Control::twips_per_pixel_y() {
     return gdi::screen_metrics().twips_per_pixel_y;
+}
+
+core::Status Control::on_click(int, int) {
+    if (!effective_enabled() || !effective_visible()) return {};
+    if (can_take_focus()) {
+        if (Form* f = form(); f) {
+            FK_TRY(f->set_focus(*this));
+            if (f->focused_control() != this) return {}; // a refused Validate keeps the focus away
+        }
+    }
+    return raise_event(u"Click", -600);
 }
 
 } // namespace fk::vb

@@ -129,7 +129,8 @@ public:
     virtual core::Status on_lost_focus();
     virtual core::Result<bool> on_validate();
     // A click on the control (the pointer's press and release); x, y in pixels inside it.
-    virtual core::Status on_click(int /*x*/, int /*y*/) { return {}; }
+    // A control that takes the focus gets it first (with validation); then Click.
+    virtual core::Status on_click(int x, int y);
 
     // Raises a named event with arguments to the handlers and then to the form's listener.
     core::Status raise_event(core::StringView name, com::DISPID id, std::vector<com::Variant>& args);

@@ -91,6 +91,16 @@ core::Result<std::unique_ptr<Control>> FormImpl::create_control(core::StringView
     return create_intrinsic(class_name, std::move(name));
 }
 
+namespace {
+
+// The form whose key is being delivered; SendKeys sends its queued keys there.
+Form*& current_input_form_slot() {
+    static Form* form = nullptr;
+    return form;
+}
+
+} // namespace
+
 ModalRunner& modal_runner() {
     static ModalRunner runner = nullptr;
     return runner;
@@ -225,11 +235,21 @@ void Form::report_property_changed(Control& source, core::StringView key) {
 }
 
 core::Status Form::send_key(const KeyStroke& stroke) {
-    FK_TRY(deliver_key(stroke));
-    return KeyQueue::instance().drain();
+    Form* previous = std::exchange(current_input_form_slot(), this);
+    auto status = deliver_key_now(stroke);
+    if (status) status = KeyQueue::instance().drain();
+    current_input_form_slot() = previous;
+    return status;
 }
 
 core::Status Form::deliver_key(const KeyStroke& stroke) {
+    Form* previous = std::exchange(current_input_form_slot(), this);
+    auto status = deliver_key_now(stroke);
+    current_input_form_slot() = previous;
+    return status;
+}
+
+core::Status Form::deliver_key_now(const KeyStroke& stroke) {
     bool plain = !has(stroke.modifiers, KeyModifier::Ctrl) && !has(stroke.modifiers, KeyModifier::Alt);
     if (stroke.virtual_key == VK_TAB && plain)
         return has(stroke.modifiers, KeyModifier::Shift) ? focus_previous() : focus_next();
@@ -325,12 +345,12 @@ core::Status Form::write_properties(com::PropertyBag& bag) {
     return {};
 }
 
-} // namespace fk::vb
-
-namespace fk::vb {
-
 core::Status Form::render(gdi::Surface& target, win::POINT origin) {
     return render_form(*this, target, origin);
+}
+
+Form* Form::input_form() {
+    return current_input_form_slot();
 }
 
 } // namespace fk::vb

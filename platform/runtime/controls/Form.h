@@ -126,6 +126,7 @@ public:
     // (Tab and Shift+Tab move the focus), then the keys that SendKeys queued meanwhile run.
     core::Status send_key(const KeyStroke& stroke);
     core::Status deliver_key(const KeyStroke& stroke);
+
     // With KeyPreview the form sees each key first (KeyDown, KeyPress); 0 cancels it.
     core::Status preview_key_down(std::int16_t& key_code, std::int16_t& shift);
     core::Status preview_key_press(std::int16_t& key_ascii);
@@ -133,6 +134,8 @@ public:
     // The shown forms, the last one shown (the modal one on top) being the active form.
     static std::vector<Form*> open_forms();
     static Form* active_form();
+    // The form whose key is being processed (SendKeys from a form that is not shown goes there).
+    static Form* input_form();
 
     // The font that controls take as their ambient font.
     com::ComPtr<com::StdFont> font() const { return m_font; }
@@ -150,6 +153,7 @@ protected:
 private:
     friend struct FormImpl;
     Control& adopt_into(Control& parent, std::unique_ptr<Control> control);
+    core::Status deliver_key_now(const KeyStroke& stroke);
 
     std::unique_ptr<FormImpl> m_impl;
     std::unique_ptr<FocusManager> m_focus;

@@ -26,7 +26,7 @@ core::Status KeyQueue::drain() {
     while (!m_pending.empty()) {
         KeyStroke stroke = m_pending.front();
         m_pending.pop_front();
-        Form* form = Form::active_form();
+        Form* form = Form::input_form() ? Form::input_form() : Form::active_form();
         if (!form) continue;
         FK_TRY(form->deliver_key(stroke));
     }

@@ -314,4 +314,33 @@ core::Result<double> UserControl::TextHeight(core::StringView text) {
     return m_surface->drawing().text_height(text);
 }
 
+core::Status UserControl::surface_mouse(MouseAction action, std::int16_t button, std::int16_t shift, int x,
+                                        int y) {
+    auto& d = m_surface->drawing();
+    float sx = float(d.from_twips_x(double(x) * Control::twips_per_pixel_x()));
+    float sy = float(d.from_twips_y(double(y) * Control::twips_per_pixel_y()));
+    switch (action) {
+    case MouseAction::Down:
+        return MouseDown(button, shift, sx, sy);
+    case MouseAction::Move:
+        return MouseMove(button, shift, sx, sy);
+    case MouseAction::Up:
+        return MouseUp(button, shift, sx, sy);
+    }
+    return {};
+}
+
+core::Status UserControl::surface_click(int x, int y) {
+    FK_TRY(surface_mouse(MouseAction::Down, 1, 0, x, y));
+    FK_TRY(surface_mouse(MouseAction::Up, 1, 0, x, y));
+    return Click();
+}
+
+core::Status UserControl::surface_double_click(int x, int y) {
+    FK_TRY(surface_click(x, y));
+    FK_TRY(surface_mouse(MouseAction::Down, 1, 0, x, y));
+    FK_TRY(DblClick());
+    return surface_mouse(MouseAction::Up, 1, 0, x, y);
+}
+
 } // namespace fk::vb

@@ -1,5 +1,7 @@
 #include "platform/runtime/conversions/VariantCoercion.h"
 
+#include "platform/automation/TextConversions.h"
+
 #include "platform/runtime/conversions/DateTime.h"
 #include "platform/runtime/conversions/DecimalNumber.h"
 #include "platform/runtime/conversions/Numbers.h"
@@ -59,6 +61,29 @@ core::String coerce_date_to_text(double ole_date) {
         two(time.second);
     }
     return out;
+}
+
+void install_variant_conversions() {
+    com::TextConversions conversions;
+    conversions.text_to_number = [](core::StringView text) -> std::optional<double> {
+        auto value = coerce_text_to_double(text);
+        if (!value) return std::nullopt;
+        return *value;
+    };
+    conversions.number_to_text = [](double value, int) { return coerce_double_to_text(value); };
+    conversions.text_to_date = [](core::StringView text) -> std::optional<double> {
+        auto value = coerce_text_to_date(text);
+        if (!value) return std::nullopt;
+        return *value;
+    };
+    conversions.date_to_text = [](double value) { return coerce_date_to_text(value); };
+    conversions.bool_to_text = [](bool value) { return coerce_bool_to_text(value); };
+    conversions.text_to_bool = [](core::StringView text) -> std::optional<bool> {
+        auto value = coerce_text_to_bool(text);
+        if (!value) return std::nullopt;
+        return *value;
+    };
+    com::set_text_conversions(conversions);
 }
 
 } // namespace fk::vb

@@ -24,4 +24,8 @@ core::Result<double> coerce_text_to_date(core::StringView text);
 // date part is 30/12/1899.
 core::String coerce_date_to_text(double ole_date);
 
+// Makes every Variant coercion between text and numbers, Booleans and dates follow the regional
+// settings (the platform's defaults use "." and ISO dates). Hosts call it once at start.
+void install_variant_conversions();
+
 } // namespace fk::vb

@@ -199,12 +199,6 @@ TEST_F(EventOrder, ButtonClickValidatesFirstAndACancelDropsTheClick) {
                 ElementsAre("Text1.Validate(False)", "Text1.LostFocus", "cmdOk.GotFocus", "cmdOk.Click"));
 }
 
-} // namespace
-} // namespace fk::vb
-
-namespace fk::vb {
-namespace {
-
 // A user control with an edit field inside, validating its own text: "bad" is refused.
 class Field : public UserControl {
 public:
@@ -283,6 +277,33 @@ TEST_F(EventOrder, KeyPreviewLetsTheFormSeeAndCancelKeysFirst) {
     EXPECT_EQ(lines[1], "Text1.KeyDown(65,0)");
     EXPECT_EQ(lines[2], "Form1.KeyPress(97)");
     EXPECT_EQ(lines[3], "Text1.KeyPress(97)");
+}
+
+TEST_F(EventOrder, AClickOnAUserControlReachesTheConstituentUnderThePoint) {
+    auto field = com::make_com<Field>();
+    auto* campo =
+        form->add_object(com::ComPtr<com::IUnknown>(field->unknown()), u"RuntimeTest.Field", u"Campo")
+            .value();
+    ASSERT_TRUE(field->m_text1->move(45, 45, 1000, 200)); // pixels (3, 3) - (69, 16)
+    recorder.take();
+    ASSERT_TRUE(campo->on_click(10, 8));
+    EXPECT_EQ(form->focused_control(), field->m_text1);
+    EXPECT_THAT(recorder.take(), ElementsAre("Text1.Validate(False)", "Text1.LostFocus", "Campo.GotFocus"));
+    ASSERT_TRUE(text2->on_click(1, 1));
+    EXPECT_EQ(form->focused_control(), text2);
+}
+
+TEST(SendKeysOnAFormNotShown, GoesToTheFormWhoseKeyIsBeingProcessed) {
+    auto form = Form::create(u"Hidden").release_value();
+    auto* text1 = static_cast<TextBox*>(form->add(u"TextBox", u"Text1").value());
+    ASSERT_TRUE(form->add(u"TextBox", u"Text2"));
+    ASSERT_TRUE(form->set_focus(*text1));
+    text1->on_KeyPress([](std::int16_t& KeyAscii) -> core::Status {
+        if (KeyAscii == '1') return SendKeys(u"{END}2", SendKeysWait::Yes);
+        return {};
+    });
+    ASSERT_TRUE(form->send_key(key_stroke_for_character(u'1')));
+    EXPECT_EQ(text1->Text(), u"21");
 }
 
 } // namespace
