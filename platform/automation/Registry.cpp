@@ -129,10 +129,16 @@ Result<Registry*> Registry::process_registry() {
     static std::mutex mutex;
     // Registries opened for an earlier home stay alive: callers may still hold them.
     static std::vector<std::unique_ptr<Registry>> opened;
-    std::lock_guard lock(mutex);
     auto wanted = formkit_home() / "registry.db";
-    if (!opened.empty() && opened.back()->path() == wanted) return opened.back().get();
+    {
+        std::lock_guard lock(mutex);
+        if (!opened.empty() && opened.back()->path() == wanted) return opened.back().get();
+    }
+    // Opened outside the lock: opening runs a transaction on the new registry's own lock, and a
+    // transaction's body may come back here.
     auto registry = FK_TRY(open(wanted));
+    std::lock_guard lock(mutex);
+    if (!opened.empty() && opened.back()->path() == wanted) return opened.back().get();
     opened.push_back(std::move(registry));
     return opened.back().get();
 }
