@@ -42,7 +42,7 @@ Begin Form Form1
          Top = 1020
          Width = 2280
          Formato = 4
-         Text = "01310-100"
+         Text = "01.310-100"
       End
    End
 End
