@@ -2,6 +2,7 @@
 
 #include "platform/automation/PropertyBag.h"
 #include "platform/runtime/controls/RuntimeError.h"
+#include "platform/runtime/conversions/Text.h"
 
 namespace fk::orvel {
 
@@ -10,12 +11,9 @@ namespace {
 constexpr std::uint32_t kButtonFace = 0x8000000F;
 constexpr std::uint32_t kButtonText = 0x80000012;
 
-// The runtime's Trim: leading and trailing spaces only.
-core::String Trim(core::StringView text) {
-    std::size_t first = text.find_first_not_of(u' ');
-    if (first == core::StringView::npos) return {};
-    std::size_t last = text.find_last_not_of(u' ');
-    return core::String(text.substr(first, last - first + 1));
+// A stored value as a 16-bit Boolean: a Boolean keeps its value, a number becomes True or False.
+core::Result<com::VARIANT_BOOL> boolean_of(const com::Variant& value) {
+    return FK_TRY(value.deref().change_type(com::VT_BOOL)).boolean();
 }
 
 com::ComPtr<com::StdFont> font_from(const com::Variant& value) {
@@ -51,7 +49,10 @@ const com::DispatchTable<Orvel>& Orvel::table() {
         t->property(u"Transparente", kTransparente, com::VT_BOOL, &Orvel::get_Transparente,
                     &Orvel::let_Transparente)
             .put_by_ref();
-        t->property(u"Enabled", kEnabled, com::VT_BOOL, &Orvel::get_Enabled, &Orvel::let_Enabled)
+        t->property(
+             u"Enabled", kEnabled, com::VT_BOOL,
+             +[](Orvel& o) { return com::Variant::from_bool(o.get_Enabled()); },
+             +[](Orvel& o, com::Variant SN) { return o.let_Enabled(SN.boolean()); })
             .put_by_ref();
         t->property(
              u"Font", com::DISPID_FONT, com::VT_DISPATCH,
@@ -71,7 +72,10 @@ const com::DispatchTable<Orvel>& Orvel::table() {
         t->property(u"ForeColor", kForeColor, com::VT_UI4, &Orvel::get_ForeColor, &Orvel::let_ForeColor)
             .user_type(u"OLE_COLOR")
             .describe(u"Returns/sets the foreground color used to display text and graphics in an object.");
-        t->property(u"EstiloXP", kEstiloXP, com::VT_BOOL, &Orvel::get_EstiloXP, &Orvel::let_EstiloXP);
+        t->property(
+            u"EstiloXP", kEstiloXP, com::VT_BOOL,
+            +[](Orvel& o) { return com::Variant::from_bool(o.get_EstiloXP()); },
+            +[](Orvel& o, com::Variant New_EstiloXP) { return o.let_EstiloXP(New_EstiloXP.boolean()); });
 
         auto mouse = [] {
             return std::vector<com::ParamDescription>{com::param(u"Button", com::VT_I2, com::ByRef::Yes),
@@ -109,15 +113,15 @@ Orvel::Orvel() : UserControl(class_info(), table(), this) {
 // ---- Caption ----
 
 core::Result<core::String> Orvel::get_Caption() {
-    FK_TRY(m_LblTitulo->set_visible(!Trim(m_LblTitulo->Caption()).empty()));
-    core::String result = Trim(m_LblTitulo->Caption());
+    FK_TRY(m_LblTitulo->set_visible(!vb::Trim(m_LblTitulo->Caption()).empty()));
+    core::String result = vb::Trim(m_LblTitulo->Caption());
     FK_TRY(m_LblTitulo->move(100, 0, m_LblTitulo->width(), m_LblTitulo->height()));
     FK_TRY(m_LblTitulo->ZOrder(0));
     return result;
 }
 
 core::Status Orvel::let_Caption(core::String New_Caption) {
-    FK_TRY(m_LblTitulo->set_Caption(u" " + Trim(New_Caption) + u" "));
+    FK_TRY(m_LblTitulo->set_Caption(u" " + vb::Trim(New_Caption) + u" "));
     PropertyChanged(u"Caption");
     return {};
 }
@@ -154,7 +158,7 @@ core::Status Orvel::let_ForeColor(std::uint32_t New_ForeColor) {
     return {};
 }
 
-core::Status Orvel::let_EstiloXP(bool New_EstiloXP) {
+core::Status Orvel::let_EstiloXP(com::VARIANT_BOOL New_EstiloXP) {
     m_EstiloXP = New_EstiloXP;
     DesenhaMoldura(m_EstiloXP);
     PropertyChanged(u"EstiloXP");
@@ -169,13 +173,13 @@ core::Status Orvel::let_Transparente(bool Transp) {
 // ---- Lifecycle ----
 
 void Orvel::Initialize() {
-    m_Enabled = true;
+    m_Enabled = com::VARIANT_TRUE;
     m_Controles = std::make_unique<colControles>();
 }
 
 core::Status Orvel::InitProperties() {
     FK_TRY(m_LblTitulo->set_Caption(u" " + Ambient_DisplayName() + u" "));
-    m_EstiloXP = true;
+    m_EstiloXP = com::VARIANT_TRUE;
     return {};
 }
 
@@ -187,7 +191,7 @@ core::Status Orvel::ReadProperties(com::PropertyBag& bag) {
     FK_TRY(set_BackColor(FK_TRY(vb::colour_of(back))));
 
     auto enabled = FK_TRY(bag.read(u"Enabled", com::Variant(true)));
-    m_Enabled = FK_TRY(enabled.to_bool());
+    m_Enabled = FK_TRY(boolean_of(enabled));
 
     auto ambient = FK_TRY(Ambient_Font());
     auto font = FK_TRY(bag.read(u"Font", com::Variant(ambient)));
@@ -199,19 +203,19 @@ core::Status Orvel::ReadProperties(com::PropertyBag& bag) {
     m_LblTitulo->set_ForeColor(FK_TRY(vb::colour_of(fore)));
 
     auto estilo = FK_TRY(bag.read(u"EstiloXP", com::Variant(std::int32_t(1))));
-    m_EstiloXP = FK_TRY(estilo.to_bool());
+    m_EstiloXP = FK_TRY(boolean_of(estilo));
     return {};
 }
 
 core::Status Orvel::WriteProperties(com::PropertyBag& bag) {
     FK_TRY(bag.write(u"Caption", com::Variant(m_LblTitulo->Caption()), com::Variant(u"")));
     FK_TRY(bag.write_colour(u"BackColor", BackColor(), kButtonFace));
-    FK_TRY(bag.write(u"Enabled", com::Variant(m_Enabled), com::Variant(true)));
+    FK_TRY(bag.write(u"Enabled", com::Variant::from_bool(m_Enabled), com::Variant(true)));
     auto ambient = FK_TRY(Ambient_Font());
     FK_TRY(bag.write(u"Font", com::Variant(com::ComPtr<com::IDispatch>(m_LblTitulo->Font().get())),
                      com::Variant(ambient)));
     FK_TRY(bag.write_colour(u"ForeColor", m_LblTitulo->ForeColor(), kButtonText));
-    FK_TRY(bag.write(u"EstiloXP", com::Variant(m_EstiloXP), com::Variant(std::int32_t(1))));
+    FK_TRY(bag.write(u"EstiloXP", com::Variant::from_bool(m_EstiloXP), com::Variant(std::int32_t(1))));
     return {};
 }
 

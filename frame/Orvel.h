@@ -33,21 +33,28 @@ public:
     core::Status let_BackColor(std::uint32_t New_BackColor);
     bool get_Transparente() const { return m_Transparente; }
     core::Status let_Transparente(bool Transp);
-    bool get_Enabled() const { return m_Enabled; }
-    core::Status let_Enabled(bool SN);
+    // Enabled and EstiloXP keep the 16-bit Boolean they are given: the style is XP only for exactly
+    // True (-1), so a Boolean holding 1 draws the classic border. The bool forms pass True or False.
+    com::VARIANT_BOOL get_Enabled() const { return m_Enabled; }
+    core::Status let_Enabled(com::VARIANT_BOOL SN);
+    core::Status let_Enabled(bool SN) { return let_Enabled(SN ? com::VARIANT_TRUE : com::VARIANT_FALSE); }
     com::ComPtr<com::StdFont> get_Font() const;
     core::Status set_Font(com::ComPtr<com::StdFont> New_Font);
     std::uint32_t get_ForeColor() const;
     core::Status let_ForeColor(std::uint32_t New_ForeColor);
-    bool get_EstiloXP() const { return m_EstiloXP; }
-    core::Status let_EstiloXP(bool New_EstiloXP);
+    com::VARIANT_BOOL get_EstiloXP() const { return m_EstiloXP; }
+    core::Status let_EstiloXP(com::VARIANT_BOOL New_EstiloXP);
+    core::Status let_EstiloXP(bool New_EstiloXP) {
+        return let_EstiloXP(New_EstiloXP ? com::VARIANT_TRUE : com::VARIANT_FALSE);
+    }
 
-    // The caption label and the remembered states, for the frame's tests.
+    // The caption label and the remembered states (null after Terminate), for the frame's tests.
     vb::Label& LblTitulo() { return *m_LblTitulo; }
     const colControles* Controles() const { return m_Controles.get(); }
 
-    // Draws the border for a style and sets the caption's colour and visibility; never fails.
-    void DesenhaMoldura(bool estilo);
+    // Draws the border for a style (XP for exactly True) and sets the caption's colour and
+    // visibility; never fails.
+    void DesenhaMoldura(com::VARIANT_BOOL estilo);
     // An OLE colour as RGB, or -1 when it cannot be translated.
     static std::int32_t CorDoSistema(std::uint32_t cor);
 
@@ -74,8 +81,8 @@ private:
 
     vb::Label* m_LblTitulo = nullptr;
     bool m_Transparente = false;
-    bool m_Enabled = true;
-    bool m_EstiloXP = false;
+    com::VARIANT_BOOL m_Enabled = com::VARIANT_TRUE;
+    com::VARIANT_BOOL m_EstiloXP = com::VARIANT_FALSE;
     std::unique_ptr<colControles> m_Controles = std::make_unique<colControles>();
 };
 

@@ -6,19 +6,9 @@
 
 #include "platform/runtime/controls/LateBound.h"
 #include "platform/runtime/controls/RuntimeError.h"
+#include "platform/runtime/conversions/Text.h"
 
 namespace fk::orvel {
-
-namespace {
-
-core::String Trim(core::StringView text) {
-    std::size_t first = text.find_first_not_of(u' ');
-    if (first == core::StringView::npos) return {};
-    std::size_t last = text.find_last_not_of(u' ');
-    return core::String(text.substr(first, last - first + 1));
-}
-
-} // namespace
 
 void Orvel::LeEnabled(com::IDispatch* Controle, bool& valor, bool& tem) {
     valor = true;
@@ -36,7 +26,7 @@ core::String Orvel::ChaveDoControle(com::IDispatch* Controle) {
     if (auto index = vb::GetProperty(Controle, u"Index")) {
         if (auto texto = index->to_string()) {
             bruto = *texto;
-            s = Trim(bruto);
+            s = vb::Trim(bruto);
         }
     }
     core::String nome;
@@ -46,21 +36,28 @@ core::String Orvel::ChaveDoControle(com::IDispatch* Controle) {
 }
 
 void Orvel::JaRegistrado(com::IDispatch* Controle, bool& registrado) {
-    registrado = m_Controles->Item(com::Variant(ChaveDoControle(Controle))) != nullptr;
+    // After Terminate there is no collection: the lookup fails and, like any failed lookup, means
+    // "not recorded".
+    registrado = m_Controles && m_Controles->Item(com::Variant(ChaveDoControle(Controle))) != nullptr;
 }
 
-core::Status Orvel::let_Enabled(bool SN) {
+core::Status Orvel::let_Enabled(com::VARIANT_BOOL SN) {
     m_Enabled = SN;
-    if (!SN) {
+    if (SN == com::VARIANT_FALSE) {
         auto controles = FK_TRY(ContainedControls());
         for (auto& c : controles) {
             bool valor = true, tem = false, registrado = false;
             LeEnabled(c.get(), valor, tem);
             JaRegistrado(c.get(), registrado);
-            if (!registrado) FK_TRY(m_Controles->Add(valor, c, ChaveDoControle(c.get())));
+            if (!registrado) {
+                // The collection is gone once the frame has terminated: the object variable is not set.
+                if (!m_Controles) return vb::runtime_error(91);
+                FK_TRY(m_Controles->Add(valor, c, ChaveDoControle(c.get())));
+            }
             if (tem) FK_TRY(vb::LetProperty(c.get(), u"Enabled", com::Variant(false)));
         }
     } else {
+        if (!m_Controles) return vb::runtime_error(91);
         // The restore counter is a 16-bit Integer: more records than it can count overflow (error 6).
         if (m_Controles->Count() > 32767) return vb::runtime_error(6);
         for (std::int16_t i = 1; i <= m_Controles->Count(); ++i) {
@@ -71,7 +68,7 @@ core::Status Orvel::let_Enabled(bool SN) {
             if (i == 32767) break;
         }
     }
-    FK_TRY(m_LblTitulo->set_Enabled(SN));
+    FK_TRY(m_LblTitulo->set_Enabled(SN != com::VARIANT_FALSE));
     PropertyChanged(u"Enabled");
     return {};
 }

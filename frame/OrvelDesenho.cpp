@@ -8,6 +8,7 @@
 #include "platform/runtime/controls/Interaction.h"
 #include "platform/runtime/controls/LateBound.h"
 #include "platform/runtime/controls/RuntimeError.h"
+#include "platform/runtime/conversions/Text.h"
 
 #include <cmath>
 
@@ -27,10 +28,6 @@ int CLng(float value) {
     return static_cast<int>(std::nearbyint(value));
 }
 
-bool vazio(core::StringView text) {
-    return text.find_first_not_of(u' ') == core::StringView::npos;
-}
-
 // One outline with a new one-pixel solid pen, which is deselected and deleted afterwards.
 void contorno(win::HDC dc, std::uint32_t cor, int left, int top, int right, int bottom, int canto) {
     win::HPEN pen = win::CreatePen(win::PS_SOLID, 1, cor);
@@ -48,7 +45,7 @@ std::int32_t Orvel::CorDoSistema(std::uint32_t cor) {
     return static_cast<std::int32_t>(rgb);
 }
 
-void Orvel::DesenhaMoldura(bool estilo) {
+void Orvel::DesenhaMoldura(com::VARIANT_BOOL estilo) {
     // left, top, right, bottom of the border, in pixels once converted.
     float left = 0, top = 6;
     float right = static_cast<float>(ScaleWidth()), bottom = static_cast<float>(ScaleHeight());
@@ -57,7 +54,7 @@ void Orvel::DesenhaMoldura(bool estilo) {
         bottom = bottom / static_cast<float>(vb::Control::twips_per_pixel_y());
     }
     win::HDC dc = hDC();
-    if (estilo) {
+    if (estilo == com::VARIANT_TRUE) {
         m_LblTitulo->set_ForeColor(kTituloXP);
         if (dc) contorno(dc, kBordaXP, CLng(left), CLng(top), CLng(right), CLng(bottom), 6);
     } else {
@@ -69,7 +66,7 @@ void Orvel::DesenhaMoldura(bool estilo) {
                      CLng(right - 1), CLng(bottom - 1), 0);
         }
     }
-    (void)m_LblTitulo->set_visible(!vazio(m_LblTitulo->Caption()));
+    (void)m_LblTitulo->set_visible(!vb::Trim(m_LblTitulo->Caption()).empty());
 }
 
 core::Status Orvel::Paint() {
@@ -96,8 +93,7 @@ core::Status Orvel::AplicaTransparencia(bool ligar) {
 }
 
 core::Status Orvel::AmbientChanged(const core::String& PropertyName) {
-    if (core::equals_ignoring_ascii_case(PropertyName, u"BackColor") && m_Transparente)
-        return AplicaTransparencia(true);
+    if (vb::UCase(PropertyName) == u"BACKCOLOR" && m_Transparente) return AplicaTransparencia(true);
     return {};
 }
 

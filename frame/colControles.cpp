@@ -1,6 +1,7 @@
 #include "frame/colControles.h"
 
 #include "platform/runtime/controls/RuntimeError.h"
+#include "platform/runtime/conversions/Text.h"
 
 namespace fk::orvel {
 
@@ -8,7 +9,7 @@ core::Result<std::shared_ptr<cControle>> colControles::Add(bool Enabled, com::Co
                                                            core::StringView sKey) {
     if (!sKey.empty()) {
         for (const auto& slot : m_Col)
-            if (core::equals_ignoring_ascii_case(slot.key, sKey)) return vb::runtime_error(457);
+            if (vb::equals_ignoring_case(slot.key, sKey)) return vb::runtime_error(457);
     }
     auto record = std::make_shared<cControle>();
     record->let_Enabled(Enabled);
@@ -22,7 +23,7 @@ core::Result<std::size_t> colControles::position_of(const com::Variant& Chave) c
     if (key.value_type() == com::VT_BSTR) {
         const auto& text = key.bstr();
         for (std::size_t i = 0; i < m_Col.size(); ++i)
-            if (!m_Col[i].key.empty() && core::equals_ignoring_ascii_case(m_Col[i].key, text)) return i;
+            if (!m_Col[i].key.empty() && vb::equals_ignoring_case(m_Col[i].key, text)) return i;
         return vb::runtime_error(5);
     }
     auto number = key.to_i4();

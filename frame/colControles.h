@@ -2,7 +2,7 @@
 
 // The frame's memory of contained controls: an ordered collection of cControle records, numbered
 // from 1 in the order they were added, optionally under a text key (unique, compared without
-// regard to letter case).
+// regard to letter case, accented letters included, as a text compare does).
 
 #include "frame/cControle.h"
 

@@ -12,6 +12,7 @@
 #include "platform/gdi/Png.h"
 #include "platform/runtime/controls/Interaction.h"
 #include "platform/runtime/controls/KeySequence.h"
+#include "platform/runtime/controls/MouseInput.h"
 #include "platform/window/InputStream.h"
 #include "platform/window/WinUser.h"
 #include "platform/window/WindowConstants.h"
@@ -262,15 +263,12 @@ void Interpreter::do_click(const Command& c, vb::EventCall* e) {
         point = {*x, *y};
     }
     if (!hwnd) {
-        // A control without a window takes the click from the runtime; a double click is two.
-        for (int i = 0; i < (c.op == Op::Click ? 1 : 2); ++i) {
-            auto const clicked = control->on_click(point.x, point.y);
-            if (!clicked)
-                return fail("error " + what + " " + c.target.control_text() + ": " +
-                            error_text(clicked.error()));
-            settle();
-        }
-        return;
+        // A control without a window takes the click from the runtime, at the control under the point.
+        auto const clicked =
+            c.op == Op::Click ? vb::click_at(*control, point) : vb::double_click_at(*control, point);
+        if (!clicked)
+            return fail("error " + what + " " + c.target.control_text() + ": " + error_text(clicked.error()));
+        return settle();
     }
     window::InputStream input;
     win::POINT const screen = window::InputStream::screen_point(hwnd, point);

@@ -1,5 +1,6 @@
 #include "host/ShowWindow.h"
 
+#include "host/ShowInput.h"
 #include "platform/core/String.h"
 #include "platform/gdi/Desktop.h"
 #include "platform/window/InputStream.h"
@@ -145,11 +146,24 @@ bool ShowWindow::frame() {
     handle_events();
     if (!m_closed) present();
     m_in_frame = false;
+    // Outside the frame: an event that opens a modal window runs a loop whose timer presents again.
+    if (m_input && !m_closed) m_input->deliver();
     return !m_closed;
 }
 
+namespace {
+
+vb::KeyModifier modifiers_of(SDL_Keymod mod) {
+    vb::KeyModifier modifiers = vb::KeyModifier::None;
+    if (mod & KMOD_SHIFT) modifiers = modifiers | vb::KeyModifier::Shift;
+    if (mod & KMOD_CTRL) modifiers = modifiers | vb::KeyModifier::Ctrl;
+    if (mod & KMOD_ALT) modifiers = modifiers | vb::KeyModifier::Alt;
+    return modifiers;
+}
+
+} // namespace
+
 void ShowWindow::handle_events() {
-    window::InputStream input;
     win::POINT const origin{m_impl->region.left, m_impl->region.top};
     auto screen = [&](int x, int y) { return win::POINT{origin.x + x, origin.y + y}; };
     SDL_Event event;
@@ -166,25 +180,24 @@ void ShowWindow::handle_events() {
             SDL_Keycode const key = event.key.keysym.sym;
             win::UINT vk = virtual_key_of(key);
             if (!vk && (event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT))) vk = chord_key_of(key);
-            if (!vk) break;
-            if (event.type == SDL_KEYDOWN)
-                input.key_down(vk);
-            else
-                input.key_up(vk);
+            if (!vk || !m_input) break;
+            m_input->key(vk, event.type == SDL_KEYDOWN, modifiers_of(SDL_Keymod(event.key.keysym.mod)));
             break;
         }
         case SDL_TEXTINPUT:
-            if (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) break;
-            input.type(core::from_utf8(event.text.text));
+            if ((SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) || !m_input) break;
+            m_input->text(core::from_utf8(event.text.text));
             break;
         case SDL_MOUSEMOTION:
-            input.move_to(screen(event.motion.x, event.motion.y));
+            if (m_input)
+                m_input->mouse_move(screen(event.motion.x, event.motion.y), modifiers_of(SDL_GetModState()));
             break;
         case SDL_MOUSEBUTTONDOWN:
-            input.button_down(button_of(event.button.button), screen(event.button.x, event.button.y));
-            break;
         case SDL_MOUSEBUTTONUP:
-            input.button_up(button_of(event.button.button), screen(event.button.x, event.button.y));
+            if (m_input)
+                m_input->mouse_button(button_of(event.button.button), event.type == SDL_MOUSEBUTTONDOWN,
+                                      screen(event.button.x, event.button.y), event.button.timestamp,
+                                      modifiers_of(SDL_GetModState()));
             break;
         default:
             break;

@@ -7,8 +7,11 @@
 
 namespace fk::host {
 
+class ShowInput;
+
 // A real SDL2 window that presents a region of the desktop framebuffer (the form's window) and
-// feeds the person's keyboard and mouse into the window layer's input stream.
+// hands the person's keyboard and mouse to a ShowInput, which routes them to the window layer or
+// to the runtime form.
 class ShowWindow {
 public:
     // Opens a window of the region's size; fails when there is no display.
@@ -19,7 +22,10 @@ public:
 
     // Follows the form when it moves or changes size.
     void set_region(win::RECT region);
-    // Takes the person's input and shows the framebuffer; false once the window was closed.
+    // Where the person's input goes (not owned; it outlives the window's use).
+    void set_input(ShowInput* input) { m_input = input; }
+    // Takes the person's input, shows the framebuffer and then delivers the input; false once the
+    // window was closed.
     bool frame();
     bool closed() const { return m_closed; }
 
@@ -34,6 +40,7 @@ private:
     void present();
 
     std::unique_ptr<Impl> m_impl;
+    ShowInput* m_input = nullptr;
     bool m_closed = false;
     bool m_in_frame = false;
 };

@@ -10,6 +10,7 @@
 #include "platform/window/WinUser.h"
 
 #ifdef FORMHOST_HAS_SDL2
+#include "host/ShowInput.h"
 #include "host/ShowWindow.h"
 #endif
 
@@ -151,6 +152,7 @@ int main(int argc, char** argv) {
     }
 
 #ifdef FORMHOST_HAS_SDL2
+    host::ShowInput input(**form); // declared first: the window refers to it until it is gone
     std::unique_ptr<host::ShowWindow> window;
     if (options->mode == Options::Mode::Show) {
         auto opened = host::ShowWindow::open(core::to_utf8((*form)->caption()).c_str(), form_region(**form));
@@ -159,6 +161,7 @@ int main(int argc, char** argv) {
                       << "; running without a window\n";
         } else {
             window = opened.release_value();
+            window->set_input(&input);
             window->install_timer();
             host::ShowWindow* raw = window.get();
             vb::Form* shown_form = form->get();

@@ -25,11 +25,16 @@ TEST(ColControles, KeysAreUniqueWithoutRegardToCaseAndLookupsFailQuietly) {
     EXPECT_EQ(col.Item(com::Variant(std::int32_t(0))), nullptr);
     EXPECT_EQ(col.Item(com::Variant(std::int32_t(4))), nullptr);
     EXPECT_EQ(col.Item(com::Variant(u"")), nullptr) << "a record without a key is found by number only";
+    // Accented names match across case as well.
+    ASSERT_TRUE(col.Add(true, nullptr, u"Ação_1"));
+    EXPECT_EQ(col.Item(com::Variant(u"AÇÃO_1")), col.Item(com::Variant(std::int32_t(4))));
+    EXPECT_FALSE(col.Add(false, nullptr, u"aÇão_1"));
+    EXPECT_EQ(col.Item(com::Variant(u"Acao_1")), nullptr) << "an accent is not a case";
 
     EXPECT_FALSE(col.Remove(com::Variant(u"Text2")));
     EXPECT_FALSE(col.Remove(com::Variant(std::int32_t(9))));
     ASSERT_TRUE(col.Remove(com::Variant(u"TEXT1")));
-    ASSERT_EQ(col.NewEnum().size(), 2u);
+    ASSERT_EQ(col.NewEnum().size(), 3u);
     EXPECT_EQ(col.NewEnum()[1], col.Item(com::Variant(u"Option1_0")));
 }
 
@@ -64,6 +69,18 @@ TEST_F(FrameTest, DisablingRecordsEachControlUnderItsNameAndIndex) {
     EXPECT_TRUE(col->Item(com::Variant(u"Line1"))->Enabled()) << "no Enabled: recorded as True";
     EXPECT_FALSE(frame->LblTitulo().enabled()) << "the caption is greyed";
     EXPECT_FALSE(form->find(u"Option1", 1)->enabled());
+}
+
+TEST_F(FrameTest, AnyNonZeroValueEnablesAndEnabledReturnsItAsGiven) {
+    com::ComPtr<Orvel> frame;
+    vb::Control* site = place(frame, u"Orvel1");
+    auto* text = form->add(u"TextBox", u"Text1", site).value();
+    ASSERT_TRUE(com::put_property(site->dispatch(), u"Enabled", com::Variant(false)));
+    ASSERT_FALSE(text->enabled());
+    ASSERT_TRUE(com::put_property(site->dispatch(), u"Enabled", com::Variant::from_bool(1)));
+    EXPECT_TRUE(text->enabled());
+    EXPECT_TRUE(frame->LblTitulo().enabled());
+    EXPECT_EQ(get(site, u"Enabled").boolean(), 1);
 }
 
 TEST_F(FrameTest, ARecordedControlSinceDestroyedIsSkippedWhenRestoring) {
@@ -123,6 +140,24 @@ public:
     std::vector<core::String> changed;
 };
 
+TEST(FrameEnabling, AfterTerminateEnabledFailsWithObjectNotSetInsteadOfCrashing) {
+    SwitchSite site;
+    site.switches.push_back(com::make_com<Switch>());
+    site.switches.back()->name = u"A";
+    auto frame = com::make_com<Orvel>();
+    ASSERT_TRUE(frame->set_site(&site));
+    ASSERT_TRUE(frame->init_new());
+    frame->destroy_surface(); // Terminate releases the collection
+    ASSERT_EQ(frame->Controles(), nullptr);
+    for (bool SN : {true, false}) {
+        auto done = frame->let_Enabled(SN);
+        ASSERT_FALSE(done) << SN;
+        EXPECT_EQ(done.error().code, vb::runtime_error(91).code);
+    }
+    EXPECT_TRUE(site.switches[0]->enabled) << "not recorded, so not switched";
+    (void)frame->set_site(nullptr);
+}
+
 TEST(FrameEnabling, AControlThatRefusesStopsTheWalkAndReachesTheCaller) {
     SwitchSite site;
     for (const char16_t* name : {u"A", u"B", u"C"}) {
@@ -136,7 +171,7 @@ TEST(FrameEnabling, AControlThatRefusesStopsTheWalkAndReachesTheCaller) {
     auto done = frame->let_Enabled(false);
     ASSERT_FALSE(done);
     EXPECT_EQ(done.error().code, vb::runtime_error(383).code);
-    EXPECT_FALSE(frame->get_Enabled()) << "already holds the new value";
+    EXPECT_EQ(frame->get_Enabled(), 0) << "already holds the new value";
     EXPECT_FALSE(site.switches[0]->enabled);
     EXPECT_TRUE(site.switches[2]->enabled) << "not reached";
     EXPECT_EQ(frame->Controles()->Count(), 2);

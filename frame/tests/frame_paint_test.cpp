@@ -111,6 +111,35 @@ TEST_F(FramePaint, ChangingTheStyleDrawsOverTheOldLinesUntilTheSurfaceIsCleared)
     EXPECT_NE(image.pixel(0, 6), sys(win::COLOR_BTNSHADOW));
 }
 
+// EstiloXP keeps the 16-bit Boolean it is given; only exactly True (-1) is the XP style.
+struct StyleCase {
+    const char* name;
+    com::Variant value;
+    com::VARIANT_BOOL stored;
+    bool xp;
+};
+
+class FrameStyle : public FramePaint, public ::testing::WithParamInterface<StyleCase> {};
+
+TEST_P(FrameStyle, OnlyExactlyTrueDrawsTheXPStyle) {
+    const auto& c = GetParam();
+    ASSERT_TRUE(com::put_property(site->dispatch(), u"EstiloXP", c.value));
+    EXPECT_EQ(get(site, u"EstiloXP").boolean(), c.stored);
+    ASSERT_TRUE(frame->Cls());
+    ASSERT_TRUE(frame->Refresh());
+    EXPECT_EQ(drawing().pixel(96, 6), c.xp ? kXPBorder : sys(win::COLOR_BTNSHADOW));
+    EXPECT_EQ(frame->get_ForeColor(), c.xp ? 0x00D54600u : 0x80000012u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, FrameStyle,
+                         ::testing::Values(StyleCase{"True", com::Variant(true), -1, true},
+                                           StyleCase{"False", com::Variant(false), 0, false},
+                                           StyleCase{"BooleanHoldingOne", com::Variant::from_bool(1), 1,
+                                                     false},
+                                           StyleCase{"NumberOne", com::Variant(std::int32_t(1)), -1, true},
+                                           StyleCase{"TextTrue", com::Variant(u"True"), -1, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FramePaint, AnAllSpaceCaptionIsHiddenAndLeavesTheTopLineWhole) {
     ASSERT_TRUE(frame->let_Caption(u"   "));
     ASSERT_TRUE(frame->Refresh());

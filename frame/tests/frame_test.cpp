@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <optional>
+
 namespace fk::orvel {
 namespace {
 
@@ -119,10 +121,23 @@ struct LoadCase {
     const char* name;
     std::vector<std::pair<std::u16string, com::Variant>> keys;
     std::u16string label;
-    bool xp;
-    bool enabled;
+    com::VARIANT_BOOL xp;
+    com::VARIANT_BOOL enabled;
     std::uint32_t back;
+    std::optional<com::FontDesc> font = {}; // none: the form's font
 };
+
+com::FontDesc font_desc(const char16_t* name, double size, bool bold) {
+    com::FontDesc desc;
+    desc.name = name;
+    desc.size = size;
+    desc.weight = bold ? 700 : 400;
+    return desc;
+}
+
+com::Variant font_variant(const com::FontDesc& desc) {
+    return com::Variant(com::ComPtr<com::IDispatch>(com::StdFont::create(desc).get()));
+}
 
 class FrameLoad : public FrameTest, public ::testing::WithParamInterface<LoadCase> {};
 
@@ -139,6 +154,10 @@ TEST_P(FrameLoad, TakesTheStoredValuesOrTheDefaults) {
     EXPECT_EQ(frame->get_EstiloXP(), c.xp);
     EXPECT_EQ(frame->get_Enabled(), c.enabled);
     EXPECT_EQ(frame->get_BackColor(), c.back);
+    const com::FontDesc font = c.font.value_or(form->font()->desc());
+    EXPECT_EQ(frame->get_Font()->name(), font.name);
+    EXPECT_EQ(frame->get_Font()->size(), font.size);
+    EXPECT_EQ(frame->get_Font()->bold(), font.bold());
     EXPECT_FALSE(frame->get_Transparente());
     EXPECT_TRUE(form->find(u"Text1")->enabled()) << "loading Enabled walks no control";
     EXPECT_TRUE(frame->LblTitulo().enabled()) << "nor the caption";
@@ -147,16 +166,25 @@ TEST_P(FrameLoad, TakesTheStoredValuesOrTheDefaults) {
 INSTANTIATE_TEST_SUITE_P(
     Bags, FrameLoad,
     ::testing::Values(
-        LoadCase{"Empty", {}, u"", true, true, 0x8000000F},
-        LoadCase{"UnpaddedCaption", {{u"Caption", com::Variant(u"Dados")}}, u"Dados", true, true, 0x8000000F},
-        LoadCase{"Classic", {{u"EstiloXP", com::Variant(false)}}, u"", false, true, 0x8000000F},
-        LoadCase{"SavedDisabled", {{u"Enabled", com::Variant(false)}}, u"", true, false, 0x8000000F},
+        LoadCase{"Empty", {}, u"", -1, -1, 0x8000000F},
+        LoadCase{"UnpaddedCaption", {{u"Caption", com::Variant(u"Dados")}}, u"Dados", -1, -1, 0x8000000F},
+        LoadCase{"Classic", {{u"EstiloXP", com::Variant(false)}}, u"", 0, -1, 0x8000000F},
+        // A number converts to a Boolean: the form file's 1 is True.
+        LoadCase{"StyleAsNumber", {{u"EstiloXP", com::Variant(std::int32_t(1))}}, u"", -1, -1, 0x8000000F},
+        LoadCase{"SavedDisabled", {{u"Enabled", com::Variant(false)}}, u"", -1, 0, 0x8000000F},
         LoadCase{"Coloured",
                  {{u"Caption", com::Variant(u" Dados ")}, {u"BackColor", com::Variant(0x00FFFFFFu)}},
                  u" Dados ",
-                 true,
-                 true,
-                 0x00FFFFFF}),
+                 -1,
+                 -1,
+                 0x00FFFFFF},
+        LoadCase{"Font",
+                 {{u"Font", font_variant(font_desc(u"Verdana", 12, true))}},
+                 u"",
+                 -1,
+                 -1,
+                 0x8000000F,
+                 font_desc(u"Verdana", 12, true)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FrameTest, AValueThatDoesNotConvertStopsLoadingAtItsKey) {

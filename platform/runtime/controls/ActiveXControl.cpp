@@ -131,19 +131,20 @@ core::Status ActiveXControl::ambient_changed(core::StringView name) {
     return {};
 }
 
-core::Status ActiveXControl::on_click(int x, int y) {
+core::Status ActiveXControl::on_mouse(MouseAction action, std::int16_t button, std::int16_t shift, int x,
+                                      int y) {
     if (!m_user_control) return {};
-    int tx = twips_per_pixel_x(), ty = twips_per_pixel_y();
-    auto constituents = m_user_control->surface().children();
-    // The front-most constituent under the point (the last one painted).
-    for (auto it = constituents.rbegin(); it != constituents.rend(); ++it) {
-        Control* c = *it;
-        if (!c->visible()) continue;
-        int l = c->left() / tx, t = c->top() / ty, r = (c->left() + c->width()) / tx,
-            b = (c->top() + c->height()) / ty;
-        if (x >= l && x < r && y >= t && y < b) return c->on_click(x - l, y - t);
-    }
-    return m_user_control->surface_click(x, y);
+    return m_user_control->surface_mouse(action, button, shift, x, y);
+}
+
+core::Status ActiveXControl::on_click(int, int) {
+    if (!m_user_control) return {};
+    return m_user_control->surface_click();
+}
+
+core::Status ActiveXControl::on_double_click(int, int) {
+    if (!m_user_control) return {};
+    return m_user_control->surface_double_click();
 }
 
 } // namespace fk::vb

@@ -35,9 +35,12 @@ public:
     core::Status write_properties(com::PropertyBag& bag) override;
     // Shows the control's surface (its Show notification runs once).
     core::Status show();
-    // A click inside the control (pixels): a constituent under the point gets it, otherwise the
-    // user control's surface (MouseDown, MouseUp, Click).
+    // Pointer input that lands on the control itself (not on a constituent or a contained control:
+    // see MouseInput.h) goes to the user control's surface: MouseDown, MouseMove, MouseUp, Click and
+    // DblClick.
+    core::Status on_mouse(MouseAction action, std::int16_t button, std::int16_t shift, int x, int y) override;
     core::Status on_click(int x, int y) override;
+    core::Status on_double_click(int x, int y) override;
 
     // ControlSite.
     core::Result<com::Variant> ambient(core::StringView name) override;

@@ -314,4 +314,11 @@ core::Status Control::on_click(int, int) {
     return raise_event(u"Click", -600);
 }
 
+core::Status Control::on_double_click(int x, int y) {
+    const auto* table = own_table();
+    if (!table || !table->event(u"DblClick")) return on_click(x, y);
+    if (!effective_enabled() || !effective_visible()) return {};
+    return raise_event(u"DblClick", -601);
+}
+
 } // namespace fk::vb

@@ -26,6 +26,9 @@ namespace fk::vb {
 class Form;
 struct EventCall;
 
+// A step of pointer input: a button pressed, the pointer moved, a button released.
+enum class MouseAction { Down, Move, Up };
+
 // A handler of a control's events. By-reference arguments are changed in call.args.
 using EventHandler = std::function<core::Status(class Control& source, EventCall& call)>;
 
@@ -128,9 +131,22 @@ public:
     virtual core::Status on_got_focus();
     virtual core::Status on_lost_focus();
     virtual core::Result<bool> on_validate();
-    // A click on the control (the pointer's press and release); x, y in pixels inside it.
-    // A control that takes the focus gets it first (with validation); then Click.
+    // Pointer input on the control itself, once a point has been resolved to it; MouseInput.h
+    // resolves points (into contained controls and constituents) and puts the steps in order.
+    // x, y in pixels inside the control; button and shift as mouse events report them (1 left,
+    // 2 right, 4 middle; 1 Shift, 2 Ctrl, 4 Alt).
+    // A press, a move or a release: nothing by default (a user control's surface raises MouseDown,
+    // MouseMove and MouseUp).
+    virtual core::Status on_mouse(MouseAction /*action*/, std::int16_t /*button*/, std::int16_t /*shift*/,
+                                  int /*x*/, int /*y*/) {
+        return {};
+    }
+    // The click that a press and release on the control make, after the release. A control that
+    // takes the focus gets it first (with validation); then Click.
     virtual core::Status on_click(int x, int y);
+    // The second press of a double click, which comes in place of its press: DblClick, or for a
+    // control without that event (a button, a check box) a second click.
+    virtual core::Status on_double_click(int x, int y);
 
     // Raises a named event with arguments to the handlers and then to the form's listener.
     core::Status raise_event(core::StringView name, com::DISPID id, std::vector<com::Variant>& args);

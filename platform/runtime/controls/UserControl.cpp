@@ -330,17 +330,12 @@ core::Status UserControl::surface_mouse(MouseAction action, std::int16_t button,
     return {};
 }
 
-core::Status UserControl::surface_click(int x, int y) {
-    FK_TRY(surface_mouse(MouseAction::Down, 1, 0, x, y));
-    FK_TRY(surface_mouse(MouseAction::Up, 1, 0, x, y));
+core::Status UserControl::surface_click() {
     return Click();
 }
 
-core::Status UserControl::surface_double_click(int x, int y) {
-    FK_TRY(surface_click(x, y));
-    FK_TRY(surface_mouse(MouseAction::Down, 1, 0, x, y));
-    FK_TRY(DblClick());
-    return surface_mouse(MouseAction::Up, 1, 0, x, y);
+core::Status UserControl::surface_double_click() {
+    return DblClick();
 }
 
 } // namespace fk::vb

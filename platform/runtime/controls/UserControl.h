@@ -52,9 +52,6 @@ protected:
     ~IUserControl() = default;
 };
 
-// Mouse button and Shift masks as mouse events report them.
-enum class MouseAction { Down, Move, Up };
-
 // What a user-control class is: its names and ids, for registration and type descriptions.
 struct UserControlClassInfo {
     core::String library_name; // "Tessela"
@@ -96,11 +93,13 @@ public:
     core::Status show_surface(bool visible);            // Show once when first shown
     core::Status move_surface(win::RECT pixel_rect);    // Resize when the size changes
     core::Status set_size_twips(int width, int height); // likewise, in twips
-    // The pointer pressed and released on the surface itself at (x, y) pixels: MouseDown, MouseUp and
-    // Click, with the left button and the coordinates in the surface's scale.
-    core::Status surface_click(int x, int y);
-    core::Status surface_double_click(int x, int y);
+    // Pointer input on the surface itself (not on a constituent or contained control), one step at a
+    // time: a press, move or release at (x, y) pixels raises MouseDown, MouseMove or MouseUp with the
+    // coordinates in the surface's scale; the click after a release raises Click, the second press
+    // of a double click DblClick.
     core::Status surface_mouse(MouseAction action, std::int16_t button, std::int16_t shift, int x, int y);
+    core::Status surface_click();
+    core::Status surface_double_click();
     // The host repaints the surface: erased and Paint, unless AutoRedraw keeps its image.
     core::Status repaint();
     // The control's surface as a container of constituent (and, for a container, contained) controls.

@@ -1,6 +1,7 @@
 #include "platform/runtime/conversions/Text.h"
 
 #include <unicode/uchar.h>
+#include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
 namespace fk::vb {
@@ -72,6 +73,13 @@ core::String UCase(core::StringView text) {
 
 core::String LCase(core::StringView text) {
     return map_code_points(text, [](UChar32 c) { return u_tolower(c); });
+}
+
+bool equals_ignoring_case(core::StringView a, core::StringView b) {
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t order = u_strCaseCompare(a.data(), int32_t(a.size()), b.data(), int32_t(b.size()),
+                                     U_FOLD_CASE_DEFAULT, &status);
+    return U_SUCCESS(status) && order == 0;
 }
 
 } // namespace fk::vb

@@ -25,4 +25,8 @@ core::String RTrim(core::StringView text);
 core::String UCase(core::StringView text);
 core::String LCase(core::StringView text);
 
+// Equality without regard to case, as a text compare and the keys of a collection match: both
+// texts case-folded by ICU (full folding, so "Ação" equals "AÇÃO" and "Straße" equals "STRASSE").
+bool equals_ignoring_case(core::StringView a, core::StringView b);
+
 } // namespace fk::vb

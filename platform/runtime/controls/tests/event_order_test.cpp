@@ -5,6 +5,7 @@
 #include "platform/runtime/controls/Interaction.h"
 #include "platform/runtime/controls/KeyQueue.h"
 #include "platform/runtime/controls/LateBound.h"
+#include "platform/runtime/controls/MouseInput.h"
 #include "platform/runtime/controls/TextBox.h"
 #include "platform/runtime/controls/UserControl.h"
 
@@ -286,7 +287,7 @@ TEST_F(EventOrder, AClickOnAUserControlReachesTheConstituentUnderThePoint) {
             .value();
     ASSERT_TRUE(field->m_text1->move(45, 45, 1000, 200)); // pixels (3, 3) - (69, 16)
     recorder.take();
-    ASSERT_TRUE(campo->on_click(10, 8));
+    ASSERT_TRUE(click_at(*campo, {10, 8}));
     EXPECT_EQ(form->focused_control(), field->m_text1);
     EXPECT_THAT(recorder.take(), ElementsAre("Text1.Validate(False)", "Text1.LostFocus", "Campo.GotFocus"));
     ASSERT_TRUE(text2->on_click(1, 1));

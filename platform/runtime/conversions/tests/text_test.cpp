@@ -43,3 +43,11 @@ TEST(VbTextTest, CaseCoversAccentedLetters) {
     core::String lone(1, char16_t(0xD800));
     EXPECT_EQ(UCase(lone), lone);
 }
+
+TEST(VbTextTest, EqualityWithoutRegardToCaseFoldsAccentedLetters) {
+    EXPECT_TRUE(equals_ignoring_case(u"Ação", u"AÇÃO"));
+    EXPECT_TRUE(equals_ignoring_case(u"Straße", u"STRASSE"));
+    EXPECT_TRUE(equals_ignoring_case(u"", u""));
+    EXPECT_FALSE(equals_ignoring_case(u"Acao", u"Ação")) << "accents still count";
+    EXPECT_FALSE(equals_ignoring_case(u"Text1", u"Text10"));
+}
