@@ -68,7 +68,7 @@ public:
 
 private:
     std::recursive_mutex m_mutex;
-    core::HandleTable<std::unique_ptr<Window>> m_windows;
+    core::HandleTable<std::unique_ptr<Window>> m_windows{core::HandleKind::Window};
     std::vector<win::HWND> m_top_levels; // topmost first
     std::vector<std::shared_ptr<WindowClass>> m_classes;
     win::ATOM m_next_class_atom = 0xC000;
