@@ -7,13 +7,12 @@
 #include "host/ValueFormat.h"
 #include "platform/automation/TypeInfo.h"
 #include "platform/core/String.h"
-#include "platform/gdi/Desktop.h"
 #include "platform/gdi/Gdi.h"
-#include "platform/gdi/Png.h"
 #include "platform/runtime/controls/Interaction.h"
 #include "platform/runtime/controls/KeySequence.h"
 #include "platform/runtime/controls/MouseInput.h"
 #include "platform/window/InputStream.h"
+#include "platform/window/Screenshot.h"
 #include "platform/window/WinUser.h"
 #include "platform/window/WindowConstants.h"
 
@@ -341,11 +340,16 @@ void Interpreter::do_screenshot(const Command& c) {
         if (!control) return;
     }
     settle();
-    if (auto const drawn = draw_on_desktop(form()); !drawn)
-        return fail("error screenshot " + c.name + ": " + error_text(drawn.error()));
-    win::RECT const rect = desktop_rect(form(), *control);
-    auto const lock = gdi::lock_graphics();
-    auto const written = gdi::write_png(gdi::desktop_surface(), rect, c.name);
+    // A control with a window is captured as it paints itself; a form without windows is drawn
+    // into the desktop at its place and that part of the desktop is written.
+    core::Status written;
+    if (control->hwnd()) {
+        written = window::screenshot_window(control->hwnd(), c.name);
+    } else {
+        window::update_desktop();
+        written = draw_on_desktop(form());
+        if (written) written = window::screenshot_desktop(c.name, desktop_rect(form(), *control));
+    }
     if (!written) fail("error screenshot " + c.name + ": " + error_text(written.error()));
 }
 

@@ -9,8 +9,11 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace fk::host {
 
@@ -91,11 +94,26 @@ window::MouseButton button_of(Uint8 button) {
     return window::MouseButton::Left;
 }
 
+// Starts SDL's video. A display server that has just started may refuse the first connections, so a
+// failure is retried for about two seconds; each failure's reason goes to standard error.
+bool init_video(std::string& error) {
+    constexpr int attempts = 20;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+        error = SDL_GetError();
+        std::fprintf(stderr, "formhost show: SDL_Init failed (attempt %d of %d): %s\n", attempt, attempts,
+                     error.c_str());
+        SDL_Quit();
+        if (attempt < attempts) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
 } // namespace
 
 core::Result<std::unique_ptr<ShowWindow>> ShowWindow::open(const char* title, win::RECT region) {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        return core::Error{core::E_FAIL, core::from_utf8(std::string("no display: ") + SDL_GetError())};
+    if (std::string error; !init_video(error))
+        return core::Error{core::E_FAIL, core::from_utf8("no display: " + error)};
     auto impl = std::make_unique<Impl>();
     impl->region = region;
     int const width = std::max(1, int(region.right - region.left));

@@ -11,9 +11,13 @@ ask:
   #! png OUT W H          OUT is a W x H PNG that PIL decodes
   #! pixel OUT X Y RRGGBB the pixel at X, Y of OUT has that colour
   #! register             the test control modules are registered first (in $FORMKIT_HOME)
+  #! regctl ARGS...        regctl runs with ARGS (words split as a shell would) before formhost,
+                           for example `#! regctl set "Control Panel\\International" sDecimal .`
+  #! command new          formhost runs as `formhost new --script FILE` instead of `run FORM`
 """
 import argparse
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -58,13 +62,20 @@ def main():
     directives = []
     with open(script, encoding="utf-8") as f:
         for line in f:
-            if line.startswith("#! "):
+            if line.startswith("#! regctl "):
+                directives.append(["regctl"] + shlex.split(line[len("#! regctl "):]))
+            elif line.startswith("#! "):
                 directives.append(line[3:].split())
     form = "new"
     status = 0
     use_stdin = False
+    new_command = False
     for d in directives:
-        if d[0] == "form":
+        if d[0] == "command":
+            if d[1:] != ["new"]:
+                fail("unknown command directive " + " ".join(d[1:]))
+            new_command = True
+        elif d[0] == "form":
             form = d[1] if d[1] == "new" else os.path.join(here, d[1])
         elif d[0] == "status":
             status = int(d[1])
@@ -80,7 +91,14 @@ def main():
             done = subprocess.run([args.regctl, "register", module], capture_output=True)
             if done.returncode != 0:
                 fail(f"regctl register {module}: {done.stderr.decode()}")
-    command = [args.formhost, "run", form]
+    for d in directives:
+        if d[0] == "regctl":
+            if not args.regctl:
+                fail("the script needs regctl, which is not built")
+            done = subprocess.run([args.regctl] + d[1:], capture_output=True)
+            if done.returncode != 0:
+                fail(f"regctl {' '.join(d[1:])}: {done.stderr.decode()}")
+    command = [args.formhost, "new"] if new_command else [args.formhost, "run", form]
     stdin = None
     if use_stdin:
         stdin = open(script, "rb")

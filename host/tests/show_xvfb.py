@@ -18,24 +18,53 @@ def fail(message):
     sys.exit(1)
 
 
-def start_xvfb(work):
-    # -displayfd lets the server pick a free display and tell us its number.
+def start_xvfb_once(work):
+    """One try: the server and its display, or None when it did not come up answering."""
+    # -displayfd lets the server pick a free display and tell us its number; -noreset keeps it from
+    # resetting (and dropping clients) when the last client of a check disconnects.
     read_end, write_end = os.pipe()
+    log = open(os.path.join(work, "xvfb.log"), "a")
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                               "-nolisten", "tcp"],
-                              pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                              stderr=open(os.path.join(work, "xvfb.log"), "w"))
+                               "-nolisten", "tcp", "-noreset"],
+                              pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=log)
+    log.close()
     os.close(write_end)
-    ready, _, _ = select.select([read_end], [], [], 30)
-    if not ready:
-        server.kill()
-        fail("Xvfb did not report a display")
-    number = os.read(read_end, 64).decode().strip()
+    number = b""
+    deadline = time.time() + 30
+    while not number.endswith(b"\n") and time.time() < deadline:
+        ready, _, _ = select.select([read_end], [], [], 1)
+        if ready:
+            chunk = os.read(read_end, 64)
+            if not chunk:
+                break
+            number += chunk
     os.close(read_end)
+    number = number.decode().strip()
     if not number.isdigit():
         server.kill()
-        fail("Xvfb did not start: " + open(os.path.join(work, "xvfb.log")).read())
-    return server, ":" + number
+        server.wait()
+        return None
+    display = ":" + number
+    # The number is reported before the server is sure to serve clients (servers started at the
+    # same moment by other tests may still contend for it): wait until a client is served.
+    deadline = time.time() + 10
+    while time.time() < deadline and server.poll() is None:
+        probe = subprocess.run(["xdpyinfo", "-display", display], capture_output=True)
+        if probe.returncode == 0:
+            return server, display
+        time.sleep(0.1)
+    server.kill()
+    server.wait()
+    return None
+
+
+def start_xvfb(work):
+    for _ in range(5):
+        started = start_xvfb_once(work)
+        if started:
+            return started
+        time.sleep(0.5)
+    fail("Xvfb did not start a display that answers: " + open(os.path.join(work, "xvfb.log")).read())
 
 
 def window_geometry(display, title):
@@ -63,7 +92,7 @@ def main():
     if not shutil.which("Xvfb"):
         print("Xvfb is not installed")
         sys.exit(SKIP)
-    for tool in ("xwd", "convert", "xwininfo"):
+    for tool in ("xwd", "convert", "xwininfo", "xdpyinfo"):
         if not shutil.which(tool):
             fail(tool + " is not installed (./kit setup installs it)")
 

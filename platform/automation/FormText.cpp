@@ -2,12 +2,16 @@
 
 #include "platform/core/String.h"
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fk::com {
@@ -576,13 +580,39 @@ std::string FormText::write(const FormBlock& block) {
     return out;
 }
 
+namespace {
+
+// Creates the temporary file beside the form. It is opened with mode 0666 so that the process's
+// umask applies as to any new file (mkstemp would give 0600), then takes the mode of the file it
+// replaces, so that saving never changes who may read a form.
+int create_temporary(const std::filesystem::path& file, std::string& path) {
+    std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    static std::atomic<unsigned> counter{0};
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".%d.%u.%08x", int(::getpid()), counter++, unsigned(entropy()));
+        path = (dir / ("." + file.filename().string() + suffix)).string();
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            struct stat old;
+            if (fd >= 0 && ::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+                (void)::fchmod(fd, old.st_mode & 07777);
+            return fd;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
 Status FormText::save(const std::filesystem::path& file, const FormBlock& block) {
     std::string text = write(block);
-    std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    std::string pattern = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
-    int fd = mkstemp(pattern.data());
+    std::string pattern;
+    int fd = create_temporary(file, pattern);
     if (fd < 0)
-        return Error::from(E_ACCESSDENIED, from_utf8("Cannot write a temporary file in " + dir.string()));
+        return Error::from(E_ACCESSDENIED,
+                           from_utf8("Cannot write a temporary file beside " + file.string()));
     bool ok = true;
     for (std::size_t done = 0; ok && done < text.size();) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);

@@ -9,7 +9,13 @@ namespace fk::com {
 class ModuleLife {
 public:
     void lock() { ++m_locks; }
-    void unlock() { --m_locks; }
+    // An unmatched unlock (LockServer(FALSE) without a LockServer(TRUE)) is ignored: the count
+    // never goes below zero, where DllCanUnloadNow could never answer S_OK again.
+    void unlock() {
+        long locks = m_locks.load();
+        while (locks > 0 && !m_locks.compare_exchange_weak(locks, locks - 1)) {
+        }
+    }
     void object_created() { ++m_objects; }
     void object_destroyed() { --m_objects; }
 

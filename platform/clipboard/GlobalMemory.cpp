@@ -13,13 +13,12 @@ struct Block {
     int locks = 0;
 };
 
-// Memory handles carry a tag bit so they are never mistaken for graphics handles.
-constexpr std::uint64_t memory_tag = std::uint64_t(1) << 61;
 constexpr SIZE_T max_block = SIZE_T(1) << 31;
 
 struct Blocks {
     std::mutex mutex;
-    core::HandleTable<Block> table;
+    // Memory handles carry their own kind, so they are never mistaken for graphics handles.
+    core::HandleTable<Block> table{core::HandleKind::Memory};
 };
 
 Blocks& blocks() {
@@ -28,9 +27,7 @@ Blocks& blocks() {
 }
 
 Block* find(HGLOBAL memory) {
-    std::uint64_t value = handle_value(memory);
-    if (!(value & memory_tag)) return nullptr;
-    return blocks().table.get(value & ~memory_tag);
+    return blocks().table.get(handle_value(memory));
 }
 
 } // namespace
@@ -41,13 +38,12 @@ HGLOBAL GlobalAlloc(UINT, SIZE_T bytes) {
     block.bytes.reserve(bytes ? bytes : 1); // a zero-sized block still has an address to lock
     block.bytes.resize(bytes, 0);
     std::lock_guard lock(blocks().mutex);
-    return handle_cast<HGLOBAL>(blocks().table.insert(std::move(block)) | memory_tag);
+    return handle_cast<HGLOBAL>(blocks().table.insert(std::move(block)));
 }
 
 HGLOBAL GlobalFree(HGLOBAL memory) {
     std::lock_guard lock(blocks().mutex);
-    std::uint64_t value = handle_value(memory);
-    if (!(value & memory_tag) || !blocks().table.remove(value & ~memory_tag)) return memory;
+    if (!blocks().table.remove(handle_value(memory))) return memory;
     return nullptr;
 }
 

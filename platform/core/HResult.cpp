@@ -38,7 +38,7 @@ std::u16string describe(HRESULT hr) {
     case 0x80040111: return u"Class factory cannot supply requested class";
     case 0x80040154: return u"Class not registered";
     case 0x800401F3: return u"Invalid class string";
-    case 0x8004018E: return u"Module could not be found";
+    case 0x800401F8: return u"Module could not be found";
     case 0x800401F9: return u"Error in the module";
     case 0x80040200: return u"Error registering the type library";
     case 0x80040201: return u"Error registering the class";

@@ -8,9 +8,6 @@
 namespace fk::gdi {
 namespace {
 
-// Device contexts and objects come from two tables; a tag bit keeps their handles apart.
-constexpr std::uint64_t dc_tag = std::uint64_t(1) << 62;
-
 win::LOGFONTW stock_logfont(std::u16string_view face, int height, int weight) {
     win::LOGFONTW lf;
     lf.lfHeight = height;
@@ -82,20 +79,17 @@ std::optional<GdiObject> ObjectTable::remove(win::HGDIOBJ handle) {
     return m_objects.remove(win::handle_value(handle));
 }
 
+// Device contexts and objects come from two tables; the kind inside each handle keeps them apart.
 win::HDC ObjectTable::insert_dc(DeviceContext dc) {
-    return win::handle_cast<win::HDC>(m_dcs.insert(std::move(dc)) | dc_tag);
+    return win::handle_cast<win::HDC>(m_dcs.insert(std::move(dc)));
 }
 
 DeviceContext* ObjectTable::find_dc(win::HDC handle) {
-    std::uint64_t value = win::handle_value(handle);
-    if (!(value & dc_tag)) return nullptr;
-    return m_dcs.get(value & ~dc_tag);
+    return m_dcs.get(win::handle_value(handle));
 }
 
 std::optional<DeviceContext> ObjectTable::remove_dc(win::HDC handle) {
-    std::uint64_t value = win::handle_value(handle);
-    if (!(value & dc_tag)) return std::nullopt;
-    return m_dcs.remove(value & ~dc_tag);
+    return m_dcs.remove(win::handle_value(handle));
 }
 
 win::HGDIOBJ ObjectTable::stock(int index) const {

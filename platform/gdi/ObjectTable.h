@@ -40,8 +40,8 @@ private:
     ObjectTable();
     void create_stock_objects();
 
-    core::HandleTable<GdiObject> m_objects;
-    core::HandleTable<DeviceContext> m_dcs;
+    core::HandleTable<GdiObject> m_objects{core::HandleKind::GdiObject};
+    core::HandleTable<DeviceContext> m_dcs{core::HandleKind::DeviceContext};
     std::array<win::HGDIOBJ, 20> m_stock{};
     std::array<win::HBRUSH, win::SYSTEM_COLOR_COUNT> m_system_brushes{};
     win::HBITMAP m_default_bitmap = nullptr;

@@ -37,9 +37,8 @@ UINT current_modifiers() {
 }
 
 // The window keys go to: the focus of the foreground window's thread (or of the calling thread),
-// else that thread's active window.
-Window* keyboard_target(WindowManager& wm, bool& to_active) {
-    std::shared_ptr<ThreadQueue> queue;
+// else that thread's active window. `queue` is that thread's queue.
+Window* keyboard_target(WindowManager& wm, bool& to_active, std::shared_ptr<ThreadQueue>& queue) {
     if (Window* fg = wm.find(wm.foreground)) queue = fg->queue;
     if (!queue) queue = current_queue_ptr();
     to_active = false;
@@ -73,8 +72,8 @@ void key_event(UINT vk, bool is_down, char16_t packet = 0) {
         }
     }
     bool to_active = false;
-    Window* target = keyboard_target(wm, to_active);
-    if (!target) return;
+    std::shared_ptr<ThreadQueue> queue;
+    Window* target = keyboard_target(wm, to_active, queue);
     bool alt = down(VK_MENU) && !down(VK_CONTROL);
     bool system = alt || vk == VK_F10 || to_active || (vk == VK_MENU && !is_down);
     LPARAM lparam =
@@ -85,7 +84,14 @@ void key_event(UINT vk, bool is_down, char16_t packet = 0) {
         lparam |= LPARAM(0xC0000000u);
     UINT message = is_down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     MSG msg{nullptr, message, vk, lparam, input_time(), wm.cursor, packet};
-    post_to(*target, msg);
+    if (target) {
+        post_to(*target, msg);
+        return;
+    }
+    // No window has the keyboard (Alt+F4 just closed the focused form): the stroke still goes to
+    // the thread, as a message for no window, so that the thread's key state sees the key released
+    // when the message is retrieved and Alt is not left down for the next window.
+    if (vk != VK_PACKET) queue->post(msg);
 }
 
 WPARAM mouse_key_flags() {

@@ -6,7 +6,9 @@
 
 namespace fk::window {
 
-inline constexpr std::uint64_t desktop_handle_value = 0xFFFFFFFFull;
+// The desktop window: the one window handle the window table never issues (index 0), so that it
+// too survives a trip through a 32-bit value.
+inline constexpr std::uint64_t desktop_handle_value = core::handle_kind_bits(core::HandleKind::Window);
 inline win::HWND desktop_handle() {
     return win::handle_cast<win::HWND>(desktop_handle_value);
 }

@@ -228,6 +228,28 @@ void set_key(KeyState& state, UINT vk, bool is_down) {
     generic(VK_LMENU, VK_RMENU, VK_MENU);
 }
 
+bool changes_key_state(const MSG& msg) {
+    switch (msg.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        return msg.wParam != VK_PACKET;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_MBUTTONUP:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void apply_to_key_state(KeyState& state, const MSG& msg) {
     switch (msg.message) {
     case WM_KEYDOWN:

@@ -18,6 +18,8 @@ win::BYTE scan_code_of(win::UINT vk);
 bool is_extended_key(win::UINT vk);
 // Updates a key state from a key or mouse-button message (down bit 0x80, toggle bit 0x01).
 void apply_to_key_state(KeyState& state, const win::MSG& msg);
+// Whether apply_to_key_state changes anything for this message.
+bool changes_key_state(const win::MSG& msg);
 // Down, up, and the toggle flip for a key press.
 void set_key(KeyState& state, win::UINT vk, bool down);
 

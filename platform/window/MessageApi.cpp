@@ -70,6 +70,9 @@ bool peek_posted(WindowManager& wm, ThreadQueue& queue, MSG* out, HWND filter, U
     auto& posted = queue.posted();
     for (auto it = posted.begin(); it != posted.end();) {
         if (it->msg.hwnd && !wm.find(it->msg.hwnd)) {
+            // Input for a window that is gone (the key-up of Alt+F4) still moves the thread's key
+            // state, or the key would stay down for the next window.
+            apply_to_key_state(queue.key_state, it->msg);
             it = posted.erase(it);
             continue;
         }

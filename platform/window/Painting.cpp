@@ -46,6 +46,25 @@ void invalidate_above(WindowManager& wm, Window& window, const RECT& area) {
     }
 }
 
+// Where a window's device contexts draw: the desktop, or the screenshot surface its subtree is
+// being composed into (see PaintRedirect). `shift` is subtracted from screen coordinates.
+struct PaintTarget {
+    gdi::Surface* surface;
+    POINT shift;
+};
+
+PaintTarget paint_target(WindowManager& wm, const Window& window) {
+    if (const auto& redirect = wm.paint_redirect; redirect && window.thread_id == redirect->thread_id)
+        for (const Window* w = &window; w; w = w->is_child() && w->parent ? wm.find(w->parent) : nullptr)
+            if (w->handle == redirect->root) return {redirect->surface, redirect->origin};
+    return {&gdi::desktop_surface(), {0, 0}};
+}
+
+HDC dc_on_target(const PaintTarget& target, POINT origin, RECT clip) {
+    return gdi::create_dc_on_surface(*target.surface, {origin.x - target.shift.x, origin.y - target.shift.y},
+                                     offset(clip, -target.shift.x, -target.shift.y));
+}
+
 void paint_order(WindowManager& wm, const std::vector<HWND>& list, std::vector<Window*>& out) {
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         Window* w = wm.find(*it);
@@ -228,6 +247,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     RECT update, clip;
     POINT origin;
     bool erase, frame;
+    PaintTarget target{};
     {
         auto& wm = WindowManager::instance();
         Lock lock = wm.lock();
@@ -243,9 +263,10 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
         w->update = {};
         origin = client_origin(wm, *w);
         clip = intersect(visible_client_on_screen(wm, *w), offset(update, origin.x, origin.y));
+        target = paint_target(wm, *w);
     }
     if (frame) SendMessageW(hwnd, WM_NCPAINT, 1, 0);
-    HDC dc = gdi::create_dc_on_surface(gdi::desktop_surface(), origin, clip);
+    HDC dc = dc_on_target(target, origin, clip);
     *paint = PAINTSTRUCT{};
     paint->hdc = dc;
     paint->rcPaint = update;
@@ -261,6 +282,7 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* paint) {
 HDC GetDC(HWND hwnd) {
     POINT origin{0, 0};
     RECT clip = screen_bounds();
+    PaintTarget target{&gdi::desktop_surface(), {0, 0}};
     if (hwnd && handle_value(hwnd) != desktop_handle_value) {
         auto& wm = WindowManager::instance();
         Lock lock = wm.lock();
@@ -271,13 +293,15 @@ HDC GetDC(HWND hwnd) {
         }
         origin = client_origin(wm, *w);
         clip = visible_client_on_screen(wm, *w);
+        target = paint_target(wm, *w);
     }
-    return gdi::create_dc_on_surface(gdi::desktop_surface(), origin, clip);
+    return dc_on_target(target, origin, clip);
 }
 
 HDC GetWindowDC(HWND hwnd) {
     POINT origin{0, 0};
     RECT clip = screen_bounds();
+    PaintTarget target{&gdi::desktop_surface(), {0, 0}};
     if (hwnd && handle_value(hwnd) != desktop_handle_value) {
         auto& wm = WindowManager::instance();
         Lock lock = wm.lock();
@@ -291,8 +315,9 @@ HDC GetWindowDC(HWND hwnd) {
         clip = is_visible(wm, *w) ? r : RECT{};
         if (w->is_child())
             if (Window* p = wm.find(w->parent)) clip = intersect(clip, visible_client_on_screen(wm, *p));
+        target = paint_target(wm, *w);
     }
-    return gdi::create_dc_on_surface(gdi::desktop_surface(), origin, clip);
+    return dc_on_target(target, origin, clip);
 }
 
 int ReleaseDC(HWND, HDC dc) {

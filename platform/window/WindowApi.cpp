@@ -222,9 +222,13 @@ HWND CreateWindowExW(DWORD ex_style, const char16_t* class_name, const char16_t*
         w->id = (style & WS_CHILD) ? LONG_PTR(reinterpret_cast<std::uintptr_t>(menu)) : 0;
         w->instance = instance;
         w->extra.assign(std::size_t(c->window_extra), 0);
-        ++c->window_count;
         Window& record = *w;
         hwnd = wm.insert(std::move(w));
+        if (!hwnd) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY); // every window handle is in use
+            return nullptr;
+        }
+        ++c->window_count;
         auto& list = wm.siblings(record);
         if (parent)
             list.push_back(hwnd); // new children go to the bottom: creation order is tab order

@@ -1,6 +1,7 @@
 // DestroyWindow: owned windows first, then WM_DESTROY top-down and WM_NCDESTROY bottom-up.
 
 #include "platform/window/Internal.h"
+#include "platform/window/Keyboard.h"
 
 #include <algorithm>
 
@@ -79,6 +80,10 @@ void send_ncdestroy(HWND hwnd) {
 
 void purge_queue(ThreadQueue& queue, HWND hwnd) {
     std::lock_guard lock(queue.mutex());
+    // Key and button messages stay, as messages for no window: the thread's key state must still
+    // see a key released after its window went (Alt after Alt+F4), or the key stays down.
+    for (Posted& p : queue.posted())
+        if (p.msg.hwnd == hwnd && changes_key_state(p.msg)) p.msg.hwnd = nullptr;
     std::erase_if(queue.posted(), [&](const Posted& p) { return p.msg.hwnd == hwnd; });
     std::erase_if(queue.timers(), [&](const Timer& t) { return t.hwnd == hwnd; });
 }

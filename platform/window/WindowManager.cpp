@@ -22,6 +22,7 @@ Window* WindowManager::find(HWND hwnd) {
 }
 
 HWND WindowManager::insert(std::unique_ptr<Window> window) {
+    if (m_windows.full()) return nullptr;
     Window* raw = window.get();
     HWND hwnd = handle_cast<HWND>(m_windows.insert(std::move(window)));
     raw->handle = hwnd;

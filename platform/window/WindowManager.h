@@ -8,10 +8,24 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+namespace fk::gdi {
+class Surface;
+}
+
 namespace fk::window {
+
+// While a screenshot composes one window alone, that window and its descendants of the same thread
+// paint into `surface`, whose pixel (0, 0) stands for the screen point `origin`, not the desktop.
+struct PaintRedirect {
+    win::HWND root = nullptr;
+    win::DWORD thread_id = 0;
+    gdi::Surface* surface = nullptr;
+    win::POINT origin;
+};
 
 struct HotKey {
     win::HWND hwnd = nullptr;
@@ -65,10 +79,11 @@ public:
     win::POINT cursor;
     // Bare desktop uncovered by moves and hides, filled once the lock is released.
     win::RECT desktop_to_fill;
+    std::optional<PaintRedirect> paint_redirect;
 
 private:
     std::recursive_mutex m_mutex;
-    core::HandleTable<std::unique_ptr<Window>> m_windows;
+    core::HandleTable<std::unique_ptr<Window>> m_windows{core::HandleKind::Window};
     std::vector<win::HWND> m_top_levels; // topmost first
     std::vector<std::shared_ptr<WindowClass>> m_classes;
     win::ATOM m_next_class_atom = 0xC000;

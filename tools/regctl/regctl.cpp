@@ -1,6 +1,7 @@
-// regctl register MODULE | unregister MODULE | list
+// regctl register MODULE | unregister MODULE | list | set KEY NAME VALUE
 // Registers a control module in the registry of $FORMKIT_HOME by calling its own entry points,
-// and prints the result code of each entry point it calls.
+// and prints the result code of each entry point it calls; `set` writes one string value (the
+// regional settings under "Control Panel\International", for example).
 #include "platform/automation/ModuleLoader.h"
 #include "platform/automation/Registration.h"
 #include "platform/automation/Registry.h"
@@ -18,7 +19,8 @@ namespace {
 int usage() {
     std::fprintf(stderr, "usage: regctl register MODULE\n"
                          "       regctl unregister MODULE\n"
-                         "       regctl list\n");
+                         "       regctl list\n"
+                         "       regctl set KEY NAME VALUE\n");
     return 2;
 }
 
@@ -61,12 +63,26 @@ int list() {
     return 0;
 }
 
+int set_value(const char* key, const char* name, const char* value) {
+    auto fail = [](const fk::core::Error& error) {
+        std::fprintf(stderr, "regctl: %s\n", fk::core::to_utf8(error.description).c_str());
+        return 1;
+    };
+    auto registry = Registry::process_registry();
+    if (!registry) return fail(registry.error());
+    auto written = registry.value()->set_value(fk::core::from_utf8(key), fk::core::from_utf8(name),
+                                               fk::core::from_utf8(value));
+    if (!written) return fail(written.error());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     std::string_view command = argv[1];
     if (command == "list" && argc == 2) return list();
+    if (command == "set" && argc == 5) return set_value(argv[2], argv[3], argv[4]);
     if ((command == "register" || command == "unregister") && argc == 3)
         return run_registration(argv[2], command == "register");
     return usage();

@@ -91,6 +91,15 @@ TEST(ClassFactory, CreatesCountedObjectsAndAnswersCanUnloadNow) {
     EXPECT_EQ(can_unload_now(life), S_FALSE);
     factory->LockServer(false);
     EXPECT_EQ(can_unload_now(life), S_OK);
+
+    // An unmatched unlock does not leave the count below zero, where the module could never unload.
+    factory->LockServer(false);
+    EXPECT_EQ(life.locks(), 0);
+    EXPECT_EQ(can_unload_now(life), S_OK);
+    factory->LockServer(true);
+    EXPECT_EQ(can_unload_now(life), S_FALSE);
+    factory->LockServer(false);
+    EXPECT_EQ(can_unload_now(life), S_OK);
 }
 
 TEST(ClassFactory, RefusesAggregationAndUnknownInterfaces) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace fk::com;
 using fk::core::to_utf8;
@@ -205,6 +206,32 @@ TEST(FormText, DeepNestingIsRefusedNotOverflowed) {
     auto form = FormText::parse(text, {}, &detail);
     ASSERT_FALSE(form);
     EXPECT_NE(detail.message.find("nested too deeply"), std::string::npos) << detail.to_string();
+}
+
+// A new form gets 0666 less the umask, as any new file; a saved form keeps its file's mode.
+TEST(FormText, SaveKeepsTheModeOfTheFileItReplaces) {
+    auto dir = home() / "save_mode_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    auto file = dir / "form1.frm";
+    auto mode_of = [](const std::filesystem::path& p) {
+        struct stat st {};
+        EXPECT_EQ(::stat(p.c_str(), &st), 0);
+        return st.st_mode & 07777;
+    };
+    FormBlock form{u"Form", u"Form1", {{u"Width", FormValue::from_integer(6000)}}, {}};
+    mode_t const previous = ::umask(027);
+    auto const saved_new = FormText::save(file, form);
+    ::umask(previous);
+    ASSERT_TRUE(saved_new);
+    EXPECT_EQ(mode_of(file), 0640u);
+
+    ASSERT_EQ(::chmod(file.c_str(), 0604), 0);
+    ASSERT_TRUE(FormText::save(file, form));
+    EXPECT_EQ(mode_of(file), 0604u);
+    ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+    ASSERT_TRUE(FormText::save(file, form));
+    EXPECT_EQ(mode_of(file), 0664u);
 }
 
 TEST(FormText, SaveReplacesAtomicallyAndFailureKeepsTheOldFile) {

@@ -29,3 +29,10 @@ TEST(HResult, ControlErrorsCarryTheRuntimeNumber) {
     EXPECT_EQ(hex(SELFREG_E_CLASS), "0x80040201");
     EXPECT_TRUE(FAILED(E_FAIL));
 }
+
+TEST(HResult, ModuleLoadingErrorsHaveTheirValues) {
+    EXPECT_EQ(hex(CO_E_CLASSSTRING), "0x800401F3");
+    EXPECT_EQ(hex(CO_E_DLLNOTFOUND), "0x800401F8");
+    EXPECT_EQ(hex(CO_E_ERRORINDLL), "0x800401F9");
+    EXPECT_EQ(describe(CO_E_DLLNOTFOUND), u"Module could not be found");
+}

@@ -5,6 +5,7 @@
 
 #include "platform/automation/OleColor.h"
 #include "platform/gdi/Desktop.h"
+#include "platform/gdi/Fonts.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiObject.h"
 
@@ -168,12 +169,15 @@ win::SIZE measure_text(core::StringView face, double points, bool bold, core::St
     return size;
 }
 
+// The graphics layer's own font creation, so that the runtime measures with exactly the font that
+// drawing uses.
 win::HFONT create_font(core::StringView face, double points, bool bold, bool italic) {
-    int dpi = 1440 / Control::twips_per_pixel_y();
-    int height = -int(std::lround(points * dpi / 72.0));
-    core::String name(face);
-    return win::CreateFontW(height, 0, 0, 0, bold ? 700 : 400, italic ? 1 : 0, 0, 0, 0, 0, 0, 0, 0,
-                            name.c_str());
+    gdi::FontSpec spec;
+    spec.face = core::String(face);
+    spec.points = points;
+    spec.weight = bold ? gdi::Weight::Bold : gdi::Weight::Normal;
+    spec.slant = italic ? gdi::Slant::Italic : gdi::Slant::Roman;
+    return gdi::create_font(spec);
 }
 
 double DrawingSurface::text_width(core::StringView text) const {

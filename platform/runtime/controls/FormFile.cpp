@@ -3,6 +3,7 @@
 // unchanged writes the same keys in the same order with the same spelling.
 
 #include "platform/automation/FormText.h"
+#include "platform/automation/ModuleLoader.h"
 #include "platform/automation/PropertyBag.h"
 #include "platform/runtime/controls/ActiveXControl.h"
 #include "platform/runtime/controls/Form.h"
@@ -101,6 +102,19 @@ std::vector<FormProperty> ordered(std::vector<FormProperty> current, const FormI
     return out;
 }
 
+constexpr std::array<std::u16string_view, 8> kBuiltInWidgets{
+    u"TextBox", u"Label", u"CommandButton", u"CheckBox", u"ComboBox", u"PictureBox", u"Line", u"Shape"};
+
+// The classes a form file may name: `Form` for the outermost block; inside it a built-in widget
+// or a ProgID the registry knows. Asked while parsing, so that an unknown class is reported at
+// its line and column.
+bool is_loadable_class(std::u16string_view class_name, int depth) {
+    if (depth == 0) return core::equals_ignoring_ascii_case(class_name, u"Form");
+    for (auto widget : kBuiltInWidgets)
+        if (core::equals_ignoring_ascii_case(class_name, widget)) return true;
+    return bool(com::ModuleLoader::instance().clsid_from_progid(class_name));
+}
+
 } // namespace
 
 core::Status FormImpl::apply_container_keys(Control& control, const std::vector<FormProperty>& keys,
@@ -171,10 +185,8 @@ com::FormBlock FormImpl::block_of(Control& control, bool is_form, core::Status& 
 core::Result<std::unique_ptr<Form>> Form::load_text(std::string_view text, std::u16string_view file_name) {
     com::FormText::Options options;
     options.file_name = core::to_utf8(file_name);
+    options.resolver = is_loadable_class;
     auto root = FK_TRY(com::FormText::parse(text, options));
-    if (!core::equals_ignoring_ascii_case(root.class_name, u"Form"))
-        return core::Error{com::FORM_E_INVALIDFORMAT,
-                           core::from_utf8(options.file_name) + u": the outermost block is not a Form"};
     auto form = FK_TRY(Form::create(root.name));
     FK_TRY(form->m_impl->apply_container_keys(*form, root.properties, true));
     std::vector<FormProperty> own;

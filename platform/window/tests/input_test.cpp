@@ -149,6 +149,47 @@ TEST_F(Input, AltF4ClosesTheForm) {
     EXPECT_FALSE(IsWindow(form));
 }
 
+// After Alt+F4 closes the focused form, the release of Alt still reaches the thread's key state,
+// whether it was queued for the form before it closed or came when no window had the keyboard.
+TEST_F(Input, AltReleasedAfterAltF4ClosedTheFormIsNotLeftDown) {
+    auto ctrl_c_gives_ctrl_char = [&](const char* what) {
+        HWND next = make_top(WS_OVERLAPPEDWINDOW | WS_VISIBLE, {100, 100, 300, 300});
+        HWND field = make_child(next, {10, 10, 110, 30});
+        SetFocus(field);
+        pump_pending();
+        log.clear();
+        input.key_down(VK_CONTROL);
+        input.press('C');
+        input.key_up(VK_CONTROL);
+        pump_pending();
+        std::vector<WPARAM> chars;
+        for (auto& e : keys_of(field))
+            if (e.message == WM_CHAR || e.message == WM_SYSCHAR) chars.push_back(e.wparam);
+        EXPECT_EQ(chars, (std::vector<WPARAM>{3})) << what;
+        EXPECT_GE(GetKeyState(VK_MENU), 0) << what;
+        destroy_all_windows();
+    };
+
+    SetFocus(edit);
+    input.key_down(VK_MENU);
+    input.press(VK_F4);
+    input.key_up(VK_MENU); // queued for the form, which is gone when it is retrieved
+    pump_pending();
+    ASSERT_FALSE(IsWindow(form));
+    ctrl_c_gives_ctrl_char("Alt released in the queue of the closed form");
+
+    HWND second = make_top(WS_OVERLAPPEDWINDOW | WS_VISIBLE, {100, 100, 300, 300});
+    SetFocus(make_child(second, {10, 10, 110, 30}));
+    input.key_down(VK_MENU);
+    input.press(VK_F4);
+    pump_pending();
+    ASSERT_FALSE(IsWindow(second));
+    EXPECT_EQ(GetFocus(), nullptr);
+    input.key_up(VK_MENU); // no window has the keyboard now
+    pump_pending();
+    ctrl_c_gives_ctrl_char("Alt released with no window to receive it");
+}
+
 TEST_F(Input, HotKeyWithAGlobalAtomReplacesTheKeyStroke) {
     SetFocus(edit);
     ATOM atom = GlobalAddAtomA("LumoraHotKeyAtom");

@@ -144,6 +144,7 @@ void timer_callback(HWND, UINT message, UINT_PTR, DWORD) {
 }
 
 TEST_F(Messages, ThreadTimerCallsItsCallback) {
+    g_callback_calls = 0;
     UINT_PTR id = SetTimer(nullptr, 0, 10, timer_callback);
     ASSERT_NE(id, 0u);
     MSG msg;

@@ -136,4 +136,38 @@ TEST_F(Painting, CaptionFollowsActivation) {
     EXPECT_EQ(at(in_caption.x, in_caption.y), GetSysColor(COLOR_BACKGROUND));
 }
 
+// Handles travel through 32-bit values: a Long event argument, an hWnd property. What comes back,
+// sign-extended into a pointer-sized handle, names the same window, device context and object.
+template <typename H>
+H through_long(H handle) {
+    auto const as_long = static_cast<std::int32_t>(handle_value(handle));
+    return handle_cast<H>(static_cast<std::uint64_t>(static_cast<std::intptr_t>(as_long)));
+}
+
+TEST_F(Painting, WindowAndDeviceContextHandlesSurviveATripThroughA32BitValue) {
+    HWND top = make(u"FkRed", WS_POPUP | WS_VISIBLE, {20, 20, 60, 60});
+    pump_pending();
+    HWND back = through_long(top);
+    EXPECT_EQ(back, top);
+    EXPECT_TRUE(IsWindow(back));
+    EXPECT_TRUE(IsWindow(through_long(GetDesktopWindow())));
+
+    HDC dc = through_long(GetDC(top));
+    HBRUSH blue = through_long(CreateSolidBrush(RGB(0, 0, 255)));
+    RECT part{0, 0, 5, 5};
+    EXPECT_TRUE(FillRect(dc, &part, blue));
+    EXPECT_EQ(at(22, 22), RGB(0, 0, 255));
+    EXPECT_EQ(ReleaseDC(top, dc), 1);
+
+    HDC memory = through_long(CreateCompatibleDC(nullptr));
+    HBITMAP bitmap = through_long(CreateCompatibleBitmap(memory, 4, 4));
+    HGDIOBJ old = SelectObject(memory, through_long(HGDIOBJ(bitmap)));
+    EXPECT_TRUE(FillRect(memory, &part, blue));
+    EXPECT_EQ(GetPixel(through_long(memory), 1, 1), RGB(0, 0, 255));
+    SelectObject(memory, old);
+    EXPECT_TRUE(DeleteObject(through_long(HGDIOBJ(bitmap))));
+    EXPECT_TRUE(DeleteObject(through_long(HGDIOBJ(blue))));
+    EXPECT_TRUE(DeleteDC(memory));
+}
+
 } // namespace

@@ -232,6 +232,7 @@ TEST_F(WindowLifetime, ExtraBytesAndDialogLongs) {
     EXPECT_EQ(GetWindowLongPtrW(hwnd, DLGWINDOWEXTRA), 0);
     EXPECT_NE(GetLastError(), 0u);
     DestroyWindow(hwnd);
+    EXPECT_TRUE(UnregisterClassW(u"FkTestExtra", nullptr)); // registered again by a repeated run
 }
 
 TEST_F(WindowLifetime, EnableWindowSendsWmEnableAndTakesTheFocusAway) {

@@ -149,15 +149,21 @@ TEST_F(FormFile, ChangesAndNewControlsAreSaved) {
 }
 
 TEST_F(FormFile, ErrorsNameTheProblem) {
+    // An unknown class is named at its line and column, like any other error in the file.
     auto unknown = Form::load_text("Begin Form F\n   Begin Nowhere.Thing X\n   End\nEnd\n", u"bad.frm");
     ASSERT_FALSE(unknown);
-    EXPECT_EQ(unknown.error().code, core::CO_E_CLASSSTRING);
+    EXPECT_EQ(unknown.error().code, com::FORM_E_INVALIDFORMAT);
+    EXPECT_EQ(unknown.error().description, u"bad.frm:2:10: unknown class 'Nowhere.Thing'");
+    auto nested_form = Form::load_text("Begin Form F\n   Begin Form G\n   End\nEnd\n", u"bad.frm");
+    ASSERT_FALSE(nested_form);
+    EXPECT_EQ(nested_form.error().description, u"bad.frm:2:10: unknown class 'Form'");
     auto malformed = Form::load_text("Begin Form F\n   Caption = \"open\nEnd\n", u"bad.frm");
     ASSERT_FALSE(malformed);
     EXPECT_NE(core::to_utf8(malformed.error().description).find("bad.frm:2:"), std::string::npos)
         << core::to_utf8(malformed.error().description);
     auto not_form = Form::load_text("Begin TextBox T\nEnd\n", u"bad.frm");
-    EXPECT_FALSE(not_form);
+    ASSERT_FALSE(not_form);
+    EXPECT_EQ(not_form.error().description, u"bad.frm:1:7: unknown class 'TextBox'");
     auto into_text = Form::load_text(
         "Begin Form F\n   Begin TextBox T\n      Begin Label L\n      End\n   End\nEnd\n", u"bad.frm");
     EXPECT_FALSE(into_text);

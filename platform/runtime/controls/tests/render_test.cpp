@@ -1,5 +1,7 @@
 #include "Gauge.h"
 
+#include "platform/gdi/Desktop.h"
+#include "platform/gdi/Fonts.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/runtime/controls/ActiveXControl.h"
@@ -73,6 +75,34 @@ TEST(FormRender, TextExtentFollowsTheFont) {
     EXPECT_GT(surface.text_width(u"nnnn"), wide);
     EXPECT_EQ(int(small) % Control::twips_per_pixel_y(), 0) << "whole pixels in twips";
     EXPECT_EQ(surface.text_width(u""), 0);
+}
+
+// The runtime measures "n" in Verdana 8 exactly as the graphics layer draws it: TextHeight is the
+// height of the opaque cell TextOut paints with gdi::create_font, in twips.
+TEST(FormRender, TextHeightOfNInVerdana8IsTheDrawnCellHeight) {
+    gdi::Surface canvas(40, 40);
+    canvas.fill_rect(canvas.bounds(), 0xFFFFFF);
+    win::HDC dc = gdi::create_dc_on_surface(canvas, {0, 0}, canvas.bounds());
+    gdi::FontSpec spec;
+    spec.face = u"Verdana";
+    spec.points = 8;
+    win::HFONT font = gdi::create_font(spec);
+    auto old = win::SelectObject(dc, gdi::as_handle<win::HGDIOBJ>(font));
+    win::SetBkMode(dc, win::OPAQUE);
+    win::SetBkColor(dc, win::RGB(255, 0, 0));
+    ASSERT_TRUE(win::TextOutW(dc, 5, 5, u"n", 1));
+    win::SelectObject(dc, old);
+    win::DeleteObject(gdi::as_handle<win::HGDIOBJ>(font));
+    gdi::release_surface_dc(dc);
+    int cell_rows = 0;
+    for (int y = 0; y < canvas.height(); ++y)
+        if (canvas.pixel(5, y) != 0xFFFFFF) ++cell_rows;
+
+    DrawingSurface surface;
+    surface.set_font_name(u"Verdana");
+    surface.set_font_size(8);
+    EXPECT_EQ(surface.text_height(u"n"), double(cell_rows * Control::twips_per_pixel_y()));
+    EXPECT_EQ(surface.text_height(u"n"), 195.0) << "13 pixels of 15 twips";
 }
 
 } // namespace

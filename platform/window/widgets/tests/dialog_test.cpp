@@ -1,7 +1,7 @@
 #include "platform/gdi/Desktop.h"
 #include "platform/gdi/Gdi.h"
-#include "platform/gdi/Png.h"
 #include "platform/window/InputStream.h"
+#include "platform/window/Screenshot.h"
 #include "platform/window/WinUser.h"
 #include "platform/window/widgets/Dialog.h"
 #include "platform/window/widgets/Icon.h"
@@ -80,7 +80,7 @@ TEST(Dialog, AboutBoxRendersAndItsScreenshotDecodesWithTheExpectedSizeAndColours
         GetClientRect(window.hwnd(), &client_rect);
         GetWindowRect(GetDlgItem(window.hwnd(), 100), &icon_rect);
         GetWindowRect(GetDlgItem(window.hwnd(), 101), &text_rect);
-        EXPECT_TRUE(gdi::write_png(gdi::desktop_surface(), window_rect, png));
+        EXPECT_TRUE(screenshot_window(window.hwnd(), png));
         EXPECT_TRUE(window.press(IDCANCEL));
     });
     ScopedUiAgent scope(agent);
