@@ -179,12 +179,16 @@ void Control::set_geometry_fields(int left, int top, int width, int height) {
 
 core::Status Control::set_visible(bool visible) {
     m_visible = visible;
+    // A hidden control keeps no focus (a hidden form keeps its own focus for when it shows again).
+    if (Form* f = visible ? nullptr : form(); f && f != this) return f->focus_leave_unusable();
     return {};
 }
 
 core::Status Control::set_enabled(bool enabled) {
     if (!has_enabled()) return runtime_error(438);
     m_enabled = enabled;
+    // A disabled control keeps no focus: it passes it on, as a person would expect.
+    if (Form* f = enabled ? nullptr : form(); f && f != this) return f->focus_leave_unusable();
     return {};
 }
 

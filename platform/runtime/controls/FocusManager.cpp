@@ -14,13 +14,16 @@ bool focusable(const Control& c) {
     return c.can_take_focus() && c.effective_visible() && c.effective_enabled();
 }
 
-void collect(const Control& container, std::vector<Control*>& out) {
+enum class Usable { Only, Any };
+
+void collect(const Control& container, std::vector<Control*>& out, Usable usable = Usable::Only) {
     auto children = container.focus_children();
     std::stable_sort(children.begin(), children.end(),
                      [](const Control* a, const Control* b) { return a->tab_index() < b->tab_index(); });
     for (Control* child : children) {
-        if (focusable(*child) && child->tab_stop()) out.push_back(child);
-        collect(*child, out);
+        bool const takes_focus = usable == Usable::Any ? child->can_take_focus() : focusable(*child);
+        if (takes_focus && child->tab_stop()) out.push_back(child);
+        collect(*child, out, usable);
     }
 }
 
@@ -114,6 +117,19 @@ core::Status FocusManager::focus_first() {
     auto order = tab_order();
     if (order.empty()) return {};
     return switch_focus(order.front());
+}
+
+core::Status FocusManager::leave_unusable() {
+    if (!m_focused || focusable(*m_focused)) return {};
+    std::vector<Control*> order;
+    collect(m_form, order, Usable::Any);
+    auto it = std::find(order.begin(), order.end(), m_focused);
+    std::size_t const start = it == order.end() ? 0 : std::size_t(it - order.begin()) + 1;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        Control* candidate = order[(start + i) % order.size()];
+        if (focusable(*candidate)) return switch_focus(candidate);
+    }
+    return switch_focus(nullptr);
 }
 
 void FocusManager::forget(Control& control) {

@@ -32,6 +32,10 @@ public:
     core::Status focus_first();
     // A control about to be destroyed: the focus forgets it.
     void forget(Control& control);
+    // When the focused control can no longer take the focus (it or a container was disabled or
+    // hidden), the focus moves on to the next control of the tab order that can, without
+    // validation; with none left, no control has the focus.
+    core::Status leave_unusable();
 
     // Every control that can take the focus now, in tab order.
     std::vector<Control*> tab_order() const;

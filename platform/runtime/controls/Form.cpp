@@ -221,6 +221,9 @@ core::Status Form::focus_previous() {
 Control* Form::focused_control() const {
     return m_focus->focused();
 }
+core::Status Form::focus_leave_unusable() {
+    return m_focus->leave_unusable();
+}
 Control* Form::active_control() const {
     return m_focus->focused_owner();
 }

@@ -87,6 +87,9 @@ public:
     core::Status focus_previous();
     // The control holding the focus (innermost: Text1 inside a user control), or null.
     Control* focused_control() const;
+    // Called when a control was disabled or hidden: a focused control that can no longer take the
+    // focus passes it on to the next one of the tab order.
+    core::Status focus_leave_unusable();
     // The control of this form that holds the focus or contains the control that does.
     Control* active_control() const;
 

@@ -120,6 +120,19 @@ TEST_F(EventOrder, TabWrapsAndSkipsDisabledAndHiddenControls) {
     EXPECT_EQ(form->set_focus(*text2).error().code, core::CTL_E_ILLEGALFUNCTIONCALL);
 }
 
+TEST_F(EventOrder, DisablingOrHidingTheFocusedControlPassesTheFocusOnWithoutValidation) {
+    ASSERT_TRUE(text1->set_enabled(false));
+    EXPECT_EQ(form->focused_control(), text2);
+    EXPECT_THAT(recorder.take(), ElementsAre("Text1.LostFocus", "Text2.GotFocus"));
+    ASSERT_TRUE(text2->set_visible(false));
+    EXPECT_EQ(form->focused_control(), text3);
+    ASSERT_TRUE(text3->set_enabled(false));
+    EXPECT_EQ(form->focused_control(), nullptr); // no control left that takes the focus
+    EXPECT_THAT(recorder.take(), ElementsAre("Text2.LostFocus", "Text3.GotFocus", "Text3.LostFocus"));
+    ASSERT_TRUE(text1->set_enabled(true));
+    EXPECT_EQ(form->focused_control(), nullptr);
+}
+
 TEST_F(EventOrder, SendKeysWithWaitFromKeyPressRunsNestedBeforeReturning) {
     // Enter in Text1 is dropped and sends Tab with wait, as an edit field that moves on would do.
     text1->on_KeyPress([this](std::int16_t& KeyAscii) -> core::Status {
