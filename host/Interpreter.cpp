@@ -2,6 +2,7 @@
 
 #include "host/ValueFormat.h"
 #include "platform/core/String.h"
+#include "platform/runtime/controls/PropertyPageDialog.h"
 #include "platform/window/widgets/WidgetMessages.h"
 
 #include <algorithm>
@@ -217,6 +218,9 @@ void Interpreter::control_event(vb::Control& source, vb::EventCall& call) {
 // ---- Modal windows ---------------------------------------------------------------------------
 
 vb::Form* Interpreter::form_of(const win::ModalWindow& window) const {
+    // A property-page dialog: names are the page's controls.
+    if (auto const* pages = dynamic_cast<const vb::PropertyPageWindow*>(&window))
+        return &pages->dialog().page();
     if (window.kind() != win::ModalKind::Form) return nullptr;
     auto const forms = vb::Form::open_forms();
     for (auto it = forms.rbegin(); it != forms.rend(); ++it)
@@ -273,7 +277,9 @@ bool Interpreter::run_block_for(win::ModalWindow& window, const std::string& nam
     if (block == m_pending.end()) return false;
     std::vector<Command> const body = std::move(block->body);
     m_pending.erase(block);
-    m_scopes.push_back(Scope{modal_form, &window});
+    vb::Form* frame = nullptr;
+    if (auto* pages = dynamic_cast<vb::PropertyPageWindow*>(&window)) frame = &pages->dialog();
+    m_scopes.push_back(Scope{modal_form, &window, frame});
     for (auto const& command : body)
         execute(command, nullptr);
     m_scopes.pop_back();

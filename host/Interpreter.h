@@ -46,6 +46,8 @@ private:
     struct Scope {
         vb::Form* form = nullptr;
         win::ModalWindow* modal = nullptr;
+        // What a screenshot of the window draws when it is not `form` (a property-page dialog).
+        vb::Form* frame = nullptr;
     };
     struct Handler {
         Target target; // NAME.EVENT

@@ -8,9 +8,11 @@
 #include "platform/automation/TypeInfo.h"
 #include "platform/core/String.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/runtime/controls/ActiveXControl.h"
 #include "platform/runtime/controls/Interaction.h"
 #include "platform/runtime/controls/KeySequence.h"
 #include "platform/runtime/controls/MouseInput.h"
+#include "platform/runtime/controls/PropertyPageDialog.h"
 #include "platform/window/InputStream.h"
 #include "platform/window/Screenshot.h"
 #include "platform/window/WinUser.h"
@@ -240,8 +242,9 @@ void Interpreter::do_click(const Command& c, vb::EventCall* e) {
     std::string const what = c.op == Op::Click ? "click" : "dblclick";
     vb::Control* control = find(c.target);
     win::ModalWindow* modal = m_scopes.back().modal;
-    if (!control && modal && in_dialog()) {
-        // Inside a dialog the buttons are named by their labels.
+    if (!control && modal && (in_dialog() || modal->kind() == win::ModalKind::Dialog)) {
+        // Inside a dialog the buttons are named by their labels (a property-page dialog's too,
+        // besides the page's controls).
         auto const pressed = modal->press(from_utf8(c.target.control_text()));
         if (!pressed)
             fail("error " + what + " " + c.target.control_text() + ": " + error_text(pressed.error()));
@@ -341,14 +344,17 @@ void Interpreter::do_screenshot(const Command& c) {
     }
     settle();
     // A control with a window is captured as it paints itself; a form without windows is drawn
-    // into the desktop at its place and that part of the desktop is written.
+    // into the desktop at its place and that part of the desktop is written. A property-page
+    // dialog is drawn whole: its frame with the page inside.
+    vb::Form& window = m_scopes.back().frame ? *m_scopes.back().frame : form();
     core::Status written;
     if (control->hwnd()) {
         written = window::screenshot_window(control->hwnd(), c.name);
     } else {
         window::update_desktop();
-        written = draw_on_desktop(form());
-        if (written) written = window::screenshot_desktop(c.name, desktop_rect(form(), *control));
+        written = draw_on_desktop(window);
+        win::RECT const rect = control == &form() ? desktop_rect(window) : desktop_rect(form(), *control);
+        if (written) written = window::screenshot_desktop(c.name, rect);
     }
     if (!written) fail("error screenshot " + c.name + ": " + error_text(written.error()));
 }
@@ -377,15 +383,29 @@ void Interpreter::do_remove(const Command& c) {
 void Interpreter::do_propertypage(const Command& c) {
     vb::Control* control = find_or_fail(c.target, "propertypage");
     if (!control) return;
-    // FIXME: open the control's property pages once the runtime shows them.
-    fail("error propertypage " + c.target.control_text() + ": property pages are not available yet");
+    std::string const what = "error propertypage " + c.target.control_text() + ": ";
+    // The pages the control lists, created through the registry; the dialog shows them for this
+    // control alone, as a designer does for a single selection.
+    com::IUnknown* object = control->kind() == vb::ControlKind::ActiveX
+                                ? static_cast<vb::ActiveXControl*>(control)->object()
+                                : nullptr;
+    auto pages = vb::create_property_pages(object);
+    if (!pages) return fail(what + error_text(pages.error()));
+    auto dialog = vb::PropertyPageDialog::create(pages.release_value(),
+                                                 {ComPtr<IDispatch>(control->dispatch())}, control->form());
+    if (!dialog) return fail(what + error_text(dialog.error()));
+    auto const shown = (*dialog)->show_modal();
+    if (!shown) fail(what + error_text(shown.error()));
+    settle();
 }
 
 void Interpreter::do_apply(const Command& c) {
     win::ModalWindow* modal = m_scopes.back().modal;
-    if (!modal) return fail("error apply: only inside a within block of property pages");
-    if (modal->press(u"Apply") || modal->press(u"Aplicar")) return settle();
-    fail("error apply: " + to_utf8(modal->caption()) + " has no Apply button");
+    if (!modal || !m_scopes.back().frame)
+        return fail("error apply: only inside a within block of property pages");
+    if (auto const pressed = modal->press(vb::PropertyPageWindow::IDAPPLY); !pressed)
+        return fail("error apply: " + error_text(pressed.error()));
+    settle();
 }
 
 } // namespace fk::host

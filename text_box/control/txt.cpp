@@ -8,6 +8,7 @@
 #include "platform/runtime/controls/RuntimeError.h"
 #include "platform/runtime/controls/Screen.h"
 #include "platform/runtime/conversions/Conversions.h"
+#include "text_box/property_page/Formatacao.h"
 
 namespace fk::tessela {
 
@@ -55,6 +56,7 @@ vb::UserControlClassInfo txt::class_info() {
     i.dispatch_iid = core::Guid{0x5E7A1C20, 0x4B3D, 0x4F61, {0x9A, 0x27, 0x31, 0x0C, 0x8E, 0x55, 0x6D, 0x02}};
     i.events_iid = core::Guid{0x5E7A1C20, 0x4B3D, 0x4F61, {0x9A, 0x27, 0x31, 0x0C, 0x8E, 0x55, 0x6D, 0x03}};
     i.library_id = core::Guid{0x5E7A1C20, 0x4B3D, 0x4F61, {0x9A, 0x27, 0x31, 0x0C, 0x8E, 0x55, 0x6D, 0x00}};
+    i.property_pages = {Formatacao::page_class()};
     return i;
 }
 

@@ -43,6 +43,17 @@ core::Result<std::unique_ptr<Formatacao>> Formatacao::create() {
     return page;
 }
 
+vb::PropertyPageClass Formatacao::page_class() {
+    vb::PropertyPageClass c;
+    c.class_name = u"Formatacao";
+    c.clsid = core::Guid{0x5E7A1C20, 0x4B3D, 0x4F61, {0x9A, 0x27, 0x31, 0x0C, 0x8E, 0x55, 0x6D, 0x10}};
+    c.create = []() -> core::Result<std::unique_ptr<vb::PropertyPage>> {
+        std::unique_ptr<vb::PropertyPage> page = FK_TRY(create());
+        return page;
+    };
+    return c;
+}
+
 core::Status Formatacao::monta_controles() {
     (void)set_caption(u"Formatação");
     FK_TRY(move(0, 0, 5400, 3600));

@@ -8,6 +8,7 @@
 #include "platform/runtime/controls/ComboBox.h"
 #include "platform/runtime/controls/Label.h"
 #include "platform/runtime/controls/PropertyPage.h"
+#include "platform/runtime/controls/PropertyPageClass.h"
 #include "platform/runtime/controls/TextBox.h"
 
 #include <memory>
@@ -18,6 +19,8 @@ class Formatacao : public vb::PropertyPage {
 public:
     // The page as the designer creates it (the format list filled).
     static core::Result<std::unique_ptr<Formatacao>> create();
+    // The page as a class of the module, for the text box's list of pages.
+    static vb::PropertyPageClass page_class();
     ~Formatacao() override;
 
     vb::Label* Label1 = nullptr;

@@ -117,6 +117,8 @@ win::HWND ActiveXControl::container_window() {
 }
 
 void ActiveXControl::event_raised(core::StringView name, com::DISPID id, std::vector<com::Variant>& args) {
+    // A form in design mode runs no code of its own: the control's events go nowhere.
+    if (Form* f = form(); f && !f->user_mode()) return;
     (void)raise_event(name, id, args);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/runtime/controls/ControlModule.h"
 
 #include "platform/automation/Registration.h"
+#include "platform/runtime/controls/PropertyPage.h"
 
 namespace fk::vb {
 
@@ -24,6 +25,15 @@ std::vector<com::ClassRegistration> registrations(const std::vector<ControlModul
             r.type_library_minor = library->minor;
         }
         out.push_back(std::move(r));
+        // The class's property pages: classes of the module that a designer creates by class id.
+        for (const auto& page : c.info.property_pages) {
+            com::ClassRegistration p;
+            p.clsid = page.clsid;
+            p.progid = c.info.library_name + u"." + page.class_name;
+            p.user_type_name = page.class_name;
+            p.module_address = module_address;
+            out.push_back(std::move(p));
+        }
     }
     return out;
 }
@@ -59,6 +69,18 @@ core::HRESULT ControlModule::get_class_object(const core::CLSID& clsid, const co
         auto factory = com::ClassFactory::create(m_life, [this, create]() { return create(m_life); });
         return factory->QueryInterface(iid, out);
     }
+    for (const auto& c : m_classes)
+        for (const auto& page : c.info.property_pages) {
+            if (page.clsid != clsid) continue;
+            auto create = page.create;
+            auto factory = com::ClassFactory::create(
+                m_life, [this, create]() -> core::Result<com::ComPtr<com::IUnknown>> {
+                    auto made = FK_TRY(create());
+                    auto object = com::make_com_in<PropertyPageObject>(m_life, std::move(made));
+                    return com::ComPtr<com::IUnknown>(object->unknown());
+                });
+            return factory->QueryInterface(iid, out);
+        }
     return core::CLASS_E_CLASSNOTAVAILABLE;
 }
 

@@ -123,7 +123,7 @@ public:
 
     // Draws the form and its controls into a surface with the client area's top-left at origin
     // (for example the desktop, at the form's place, before a screenshot).
-    core::Status render(gdi::Surface& target, win::POINT origin);
+    virtual core::Status render(gdi::Surface& target, win::POINT origin);
 
     // Key input. send_key is a key stroke typed by the user: it goes to the focused control
     // (Tab and Shift+Tab move the focus), then the keys that SendKeys queued meanwhile run.

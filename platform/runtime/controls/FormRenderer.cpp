@@ -150,8 +150,8 @@ void draw(Painter& p, Control& c, win::POINT offset) {
             p.line(square.left + 3, square.top + 6, square.left + 5, square.top + 9, 0x80000008, 2);
             p.line(square.left + 5, square.top + 9, square.left + 10, square.top + 3, 0x80000008, 2);
         }
-        p.text({r.left + box + 4, r.top, r.right, r.bottom}, b.Caption(), nullptr, 0x80000012,
-               win::DT_VCENTER | win::DT_SINGLELINE);
+        p.text({r.left + box + 4, r.top, r.right, r.bottom}, b.Caption(), nullptr,
+               b.effective_enabled() ? 0x80000012 : 0x80000011, win::DT_VCENTER | win::DT_SINGLELINE);
         break;
     }
     case ControlKind::ComboBox: {

@@ -4,7 +4,10 @@
 // selected. The designer sets SelectedControls (SelectionChanged follows), the page marks itself
 // Changed when the user edits a setting, and the designer's Apply calls ApplyChanges.
 
+#include "platform/automation/ComObject.h"
 #include "platform/runtime/controls/Form.h"
+
+#include <memory>
 
 namespace fk::vb {
 
@@ -30,6 +33,28 @@ protected:
 private:
     std::vector<com::ComPtr<com::IDispatch>> m_selected;
     bool m_changed_flag = false;
+};
+
+// The interface by which a designer recognises a runtime property page among the objects a module
+// creates (the page classes a control lists in ISpecifyPropertyPages).
+struct IUserPropertyPage : com::IUnknown {
+    static constexpr com::IID iid{
+        0x6C8DF697, 0x6E96, 0x4652, {0xA3, 0xC5, 0x79, 0x31, 0x70, 0xC8, 0x15, 0x2A}};
+    using Base = com::IUnknown;
+    virtual PropertyPage* property_page() = 0;
+
+protected:
+    ~IUserPropertyPage() = default;
+};
+
+// The object a module's class factory hands out for a page class: it owns the page.
+class PropertyPageObject final : public com::ComObject<PropertyPageObject, IUserPropertyPage> {
+public:
+    explicit PropertyPageObject(std::unique_ptr<PropertyPage> page) : m_page(std::move(page)) {}
+    PropertyPage* property_page() override { return m_page.get(); }
+
+private:
+    std::unique_ptr<PropertyPage> m_page;
 };
 
 } // namespace fk::vb

@@ -10,13 +10,43 @@
 
 namespace fk::vb {
 
+namespace {
+
+// ISpecifyPropertyPages for a class that lists property pages; its identity is the control's.
+class PageList final : public ISpecifyPropertyPages {
+public:
+    PageList(com::IUnknown& owner, const std::vector<PropertyPageClass>& pages)
+        : m_owner(owner), m_pages(pages) {}
+    com::HRESULT QueryInterface(const com::IID& iid, void** out) override {
+        return m_owner.QueryInterface(iid, out);
+    }
+    com::ULONG AddRef() override { return m_owner.AddRef(); }
+    com::ULONG Release() override { return m_owner.Release(); }
+    com::HRESULT GetPages(std::vector<core::CLSID>* pages) override {
+        if (!pages) return core::E_POINTER;
+        pages->clear();
+        for (const PropertyPageClass& page : m_pages)
+            pages->push_back(page.clsid);
+        return core::S_OK;
+    }
+
+private:
+    com::IUnknown& m_owner;
+    const std::vector<PropertyPageClass>& m_pages;
+};
+
+} // namespace
+
 struct UserControl::Members {
+    Members(com::IUnknown& owner, const std::vector<PropertyPageClass>& pages) : page_list(owner, pages) {}
     bool initialized = false;
     bool shown = false;
+    PageList page_list;
 };
 
 UserControl::UserControl(UserControlClassInfo info, const com::DispatchTableCore& table, void* self)
-    : m_info(std::move(info)), m_table(table), m_self(self), m_members(std::make_unique<Members>()),
+    : m_info(std::move(info)), m_table(table), m_self(self),
+      m_members(std::make_unique<Members>(*unknown(), m_info.property_pages)),
       m_surface(std::make_unique<UserControlSurface>(*this)), m_events(table.events_iid()) {
     m_surface->move(0, 0, 2880, 1455);
 }
@@ -47,6 +77,8 @@ com::HRESULT UserControl::FindConnectionPoint(const com::IID& events_iid, com::I
 void* UserControl::query_extra(const com::IID& iid) {
     if (!m_table.interface_iid().is_null() && iid == m_table.interface_iid())
         return static_cast<com::IDispatch*>(this);
+    if (iid == ISpecifyPropertyPages::iid && !m_info.property_pages.empty())
+        return static_cast<ISpecifyPropertyPages*>(&m_members->page_list);
     return nullptr;
 }
 

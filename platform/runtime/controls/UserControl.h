@@ -24,6 +24,7 @@
 #include "platform/core/String.h"
 #include "platform/core/WinTypes.h"
 #include "platform/runtime/controls/Control.h"
+#include "platform/runtime/controls/PropertyPageClass.h"
 #include "platform/runtime/controls/ScaleMode.h"
 
 #include <functional>
@@ -61,6 +62,8 @@ struct UserControlClassInfo {
     core::IID events_iid;   // the __txt interface
     core::Guid library_id;  // the type library
     bool container = false; // accepts child controls (a simple-frame container)
+    // The property pages a designer shows for the class, in this order (PropertyPageClass.h).
+    std::vector<PropertyPageClass> property_pages;
     core::String prog_id() const { return library_name + u"." + class_name; }
 };
 

@@ -44,6 +44,8 @@ public:
     }
 
     explicit Gauge(bool container = false) : UserControl(info(container), table(), this) {}
+    // A gauge of another class (one that lists property pages).
+    explicit Gauge(UserControlClassInfo class_info) : UserControl(std::move(class_info), table(), this) {}
 
     std::int32_t get_Value() const { return m_value; }
     core::Status put_Value(std::int32_t value) {
