@@ -18,6 +18,7 @@
 #include "platform/runtime/controls/UserControlSurface.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -106,13 +107,26 @@ public:
             }
     }
     void image(win::RECT r, const gdi::Surface& image) {
-        // The image is copied pixel by pixel, clipped to the control's rectangle.
-        for (int y = 0; y < std::min(image.height(), r.height()); ++y)
-            for (int x = 0; x < std::min(image.width(), r.width()); ++x) {
-                int tx = m_origin.x + r.left + x, ty = m_origin.y + r.top + y;
-                if (tx >= m_clip.left && tx < m_clip.right && ty >= m_clip.top && ty < m_clip.bottom)
-                    m_target.set_pixel(tx, ty, image.pixel(x, y));
+        // The image is copied row by row, clipped to the control's rectangle, the clip and the target.
+        win::RECT clip{std::max(m_clip.left, 0), std::max(m_clip.top, 0),
+                       std::min(m_clip.right, m_target.width()), std::min(m_clip.bottom, m_target.height())};
+        int left = m_origin.x + r.left, top = m_origin.y + r.top;
+        int x0 = std::max(0, clip.left - left);
+        int x1 = std::min({image.width(), r.width(), clip.right - left});
+        int y0 = std::max(0, clip.top - top);
+        int y1 = std::min({image.height(), r.height(), clip.bottom - top});
+        if (x0 >= x1) return;
+        bool same_layout =
+            image.format() == gdi::PixelFormat::Bgrx32 && m_target.format() == gdi::PixelFormat::Bgrx32;
+        for (int y = y0; y < y1; ++y) {
+            if (same_layout) {
+                std::memcpy(m_target.row(top + y) + std::size_t(left + x0) * 4,
+                            image.row(y) + std::size_t(x0) * 4, std::size_t(x1 - x0) * 4);
+                continue;
             }
+            for (int x = x0; x < x1; ++x)
+                m_target.set_pixel(left + x, top + y, image.pixel(x, y));
+        }
     }
 
 private:
