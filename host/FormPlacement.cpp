@@ -3,6 +3,7 @@
 #include "platform/gdi/Desktop.h"
 #include "platform/runtime/controls/Form.h"
 #include "platform/runtime/controls/FormRenderer.h"
+#include "platform/runtime/controls/Screen.h"
 #include "platform/window/WinUser.h"
 
 namespace fk::host {
@@ -18,18 +19,14 @@ win::POINT origin_of(vb::Form& form) {
 win::RECT desktop_rect(vb::Form& form) {
     win::RECT rect{};
     if (form.hwnd() && win::GetWindowRect(form.hwnd(), &rect)) return rect;
-    win::POINT const origin = origin_of(form);
-    return {origin.x, origin.y, origin.x + form.width() / vb::Control::twips_per_pixel_x(),
-            origin.y + form.height() / vb::Control::twips_per_pixel_y()};
+    return vb::screen_rect(form).value_or(rect);
 }
 
 win::RECT desktop_rect(vb::Form& form, vb::Control& control) {
     if (&control == &form) return desktop_rect(form);
     win::RECT rect{};
     if (control.hwnd() && win::GetWindowRect(control.hwnd(), &rect)) return rect;
-    win::POINT const origin = origin_of(form);
-    rect = vb::form_pixel_rect(control);
-    return {rect.left + origin.x, rect.top + origin.y, rect.right + origin.x, rect.bottom + origin.y};
+    return vb::screen_rect(control).value_or(rect);
 }
 
 core::Status draw_on_desktop(vb::Form& form) {

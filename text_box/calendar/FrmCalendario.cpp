@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace fk::tessela {
 
@@ -21,6 +22,9 @@ constexpr int AlturaForm = 2835;
 
 thread_local std::unique_ptr<FrmCalendario> instancia_da_thread;
 
+// MousePointer 99: the picture in MouseIcon.
+constexpr std::int16_t PonteiroPersonalizado = 99;
+
 com::ComPtr<com::StdFont> fonte(std::u16string nome, double pontos) {
     com::FontDesc d;
     d.name = std::move(nome);
@@ -29,36 +33,69 @@ com::ComPtr<com::StdFont> fonte(std::u16string nome, double pontos) {
     return com::StdFont::create(d);
 }
 
-// A 16 x 16 arrow on the button's face: a triangle pointing left (direcao -1) or right (+1).
-com::ComPtr<com::StdPicture> figura_seta(int direcao) {
-    constexpr int lado = 16;
-    std::uint32_t fundo = win::GetSysColor(15);
-    std::uint32_t pixels[lado][lado];
-    for (int y = 0; y < lado; ++y)
-        for (int x = 0; x < lado; ++x) {
-            // Rows 3..12; the tip at column 5 (left) or 10 (right), the base four columns away.
-            int meia = y < 8 ? y - 3 : 12 - y;
-            int coluna = direcao < 0 ? x - 5 : 10 - x;
-            bool tinta = y >= 3 && y <= 12 && coluna >= 0 && coluna <= meia && meia <= 4;
-            std::uint32_t c = tinta ? 0 : fundo;
-            pixels[y][x] = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+// The transparent background of the pictures: the buttons leave this colour out.
+constexpr std::uint32_t CorMascara = 0x00C0C0C0;
+
+// A bitmap picture from rows of characters: 'X' black, 'o' white, anything else transparent.
+com::ComPtr<com::StdPicture> figura(const char* const* linhas, int largura, int altura) {
+    std::vector<std::uint32_t> pixels(std::size_t(largura) * std::size_t(altura));
+    for (int y = 0; y < altura; ++y)
+        for (int x = 0; x < largura; ++x) {
+            char c = linhas[y][x];
+            std::uint32_t cor = c == 'X' ? 0 : c == 'o' ? 0x00FFFFFF : CorMascara;
+            // COLORREF (0x00BBGGRR) to the bitmap's 0x00RRGGBB pixels.
+            pixels[std::size_t(y * largura + x)] =
+                ((cor & 0xFF) << 16) | (cor & 0xFF00) | ((cor >> 16) & 0xFF);
         }
-    win::HBITMAP bitmap = win::CreateBitmap(lado, lado, 1, 32, pixels);
+    win::HBITMAP bitmap = win::CreateBitmap(largura, altura, 1, 32, pixels.data());
     if (!bitmap) return com::StdPicture::create_empty();
     return com::StdPicture::create_bitmap(
-        bitmap, win::SIZE{lado, lado}, com::Ownership::Owned,
+        bitmap, win::SIZE{largura, altura}, com::Ownership::Owned,
         [](win::HBITMAP b) { win::DeleteObject(gdi::as_handle<win::HGDIOBJ>(b)); });
 }
 
-// The year arrows are picture boxes: a white triangle drawn on the orange face.
+// A 16 x 16 arrow for the month buttons: a black triangle whose tip points left (direcao -1, one
+// month back) or right (+1). Rows 3 to 12; the base column is 9 (left) or 6 (right) and the rows
+// widen towards the tip, four columns away.
+com::ComPtr<com::StdPicture> figura_seta(int direcao) {
+    constexpr int lado = 16;
+    char linhas[lado][lado + 1];
+    const char* ponteiros[lado];
+    for (int y = 0; y < lado; ++y) {
+        for (int x = 0; x < lado; ++x) {
+            int meia = y < 8 ? y - 3 : 12 - y;
+            int distancia_da_base = direcao < 0 ? 9 - x : x - 6;
+            bool tinta = y >= 3 && y <= 12 && distancia_da_base >= 0 && distancia_da_base <= meia;
+            linhas[y][x] = tinta ? 'X' : '.';
+        }
+        linhas[y][lado] = 0;
+        ponteiros[y] = linhas[y];
+    }
+    return figura(ponteiros, lado, lado);
+}
+
+// The custom mouse pointer of the arrows and the day cells: a pointing hand.
+com::ComPtr<com::StdPicture> figura_cursor() {
+    static const char* const linhas[16] = {
+        ".....XX.........", "....XooX........", "....XooX........", "....XooX........",
+        "....XooXXX......", "....XooXooXXX...", "....XooXooXooXX.", ".XX.XooXooXooXoX",
+        "XooXXooooooooXoX", "XoooXoooooooooX.", ".XooooooooooooX.", "..XoooooooooooX.",
+        "...XooooooooooX.", "....XoooooooooX.", ".....XooooooooX.", "......XXXXXXXX..",
+    };
+    return figura(linhas, 16, 16);
+}
+
+// The year arrows are picture boxes (19 x 19 pixels): a white triangle drawn on the orange face,
+// its tip to the left (direcao -1, one year back) or to the right (+1). Rows 4 to 14; the base
+// column is 11 (left) or 7 (right), five columns from the tip.
 void desenha_seta(vb::PictureBox& caixa, int direcao) {
     caixa.set_AutoRedraw(true);
     (void)caixa.set_ScaleMode(3); // pixels
     caixa.Cls();
     for (int y = 4; y <= 14; ++y) {
         int meia = y < 9 ? y - 4 : 14 - y;
-        int ponta = direcao < 0 ? 6 : 12;
-        int x1 = ponta, x2 = ponta + (direcao < 0 ? meia : -meia);
+        int base = direcao < 0 ? 11 : 7;
+        int x1 = base, x2 = base + (direcao < 0 ? -meia : meia);
         (void)caixa.Line(std::min(x1, x2), y, std::max(x1, x2) + 1, y, 0x00FFFFFF);
     }
 }
@@ -120,6 +157,14 @@ core::Status FrmCalendario::monta_controles() {
         return c;
     };
 
+    // The arrows and the day cells show the form's own pointer.
+    com::ComPtr<com::IDispatch> cursor(figura_cursor().get());
+    auto com_cursor = [&](vb::Control& c) -> core::Status {
+        FK_TRY(c.set_mouse_pointer(PonteiroPersonalizado));
+        c.set_mouse_icon(cursor);
+        return {};
+    };
+
     lblTitulo = static_cast<vb::Label*>(FK_TRY(novo(u"Label", u"lblTitulo", -1)));
     FK_TRY(lblTitulo->move(0, 0, 2565, 285));
     lblTitulo->set_BackColor(CorLaranja);
@@ -134,6 +179,7 @@ core::Status FrmCalendario::monta_controles() {
         b->set_BackColor(CorLaranja);
         b->set_tab_stop(false);
         desenha_seta(*b, i == 0 ? -1 : 1);
+        FK_TRY(com_cursor(*b));
         b->on(u"Click", [this, i](vb::EventCall&) { return btnMoveAno_Click(i); });
         btnMoveAno[i] = b;
     }
@@ -160,7 +206,10 @@ core::Status FrmCalendario::monta_controles() {
         auto* b = static_cast<vb::CommandButton*>(FK_TRY(novo(u"CommandButton", u"btnMoveMes", i)));
         FK_TRY(b->move(i == 0 ? 30 : 2205, 360, 330, 330));
         FK_TRY(b->set_Style(1));
+        b->set_UseMaskColor(true);
+        b->set_MaskColor(CorMascara);
         FK_TRY(b->set_Picture(com::ComPtr<com::IDispatch>(figura_seta(i == 0 ? -1 : 1).get())));
+        FK_TRY(com_cursor(*b));
         b->on(u"Click", [this, i](vb::EventCall&) { return btnMoveMes_Click(i); });
         btnMoveMes[i] = b;
     }
@@ -173,6 +222,7 @@ core::Status FrmCalendario::monta_controles() {
         auto* l = static_cast<vb::Label*>(FK_TRY(novo(u"Label", u"lblDiaSemana", c)));
         FK_TRY(l->move(30 + 360 * c, 750, 345, 285));
         FK_TRY(l->set_Caption(iniciais[c]));
+        l->set_ToolTipText(core::String(DicaDiaSemana(c)));
         l->set_BackColor(0x00C0C0C0);
         l->set_ForeColor(0x00FFFFFF);
         FK_TRY(l->set_Font(fonte(u"Arial", 9)));
@@ -187,6 +237,7 @@ core::Status FrmCalendario::monta_controles() {
         if (i % 7 == 0) l->set_ForeColor(CorDomingo);
         if (i % 7 == 6) l->set_ForeColor(CorSabado);
         FK_TRY(l->set_Alignment(2));
+        FK_TRY(com_cursor(*l));
         l->on(u"Click", [this, i](vb::EventCall&) { return lblDia_Click(i); });
         lblDia[i] = l;
     }

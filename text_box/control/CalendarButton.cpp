@@ -5,15 +5,13 @@
 #include "platform/runtime/controls/Interaction.h"
 #include "platform/runtime/controls/Screen.h"
 #include "platform/runtime/conversions/Conversions.h"
-#include "platform/window/WinUser.h"
 #include "text_box/calendar/FrmCalendario.h"
 #include "text_box/control/txt.h"
 
 namespace fk::tessela {
 
-void PosicaoDaJanela(win::HWND hwnd, int& left, int& top) {
-    win::RECT retangulo{0, 0, 0, 0};
-    (void)win::GetWindowRect(hwnd, &retangulo);
+void PosicaoDaJanela(const vb::Control& janela, int& left, int& top) {
+    win::RECT retangulo = vb::screen_rect(janela).value_or(win::RECT{0, 0, 0, 0});
     left = retangulo.left;
     top = retangulo.top;
 }
@@ -25,7 +23,7 @@ core::Status cmdCalendario_Click(txt& controle) {
     // Just below the edit field, left edges aligned; moved back onto the screen at the bottom and
     // right edges.
     int x = 0, y = 0;
-    PosicaoDaJanela(Text1.hwnd(), x, y);
+    PosicaoDaJanela(Text1, x, y);
     int topo = vb::Screen::TwipsPerPixelY() * y + controle.Height();
     int esquerda = vb::Screen::TwipsPerPixelX() * x;
     if (topo + calendario.height() > vb::Screen::Height()) topo = vb::Screen::Height() - calendario.height();

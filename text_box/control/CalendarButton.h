@@ -5,14 +5,19 @@
 // back into the field.
 
 #include "platform/core/Result.h"
-#include "platform/core/WinTypes.h"
+
+namespace fk::vb {
+class Control;
+}
 
 namespace fk::tessela {
 
 class txt;
 
-// The window's top-left corner in screen pixels; (0, 0) when the rectangle cannot be read.
-void PosicaoDaJanela(win::HWND hwnd, int& left, int& top);
+// The control's top-left corner in screen pixels (its window's place: the runtime's controls are
+// windowless, so the runtime's screen rectangle of the control); (0, 0) when it cannot be read,
+// for a control on no form.
+void PosicaoDaJanela(const vb::Control& janela, int& left, int& top);
 
 // The click of cmdCalendario.
 core::Status cmdCalendario_Click(txt& controle);

@@ -21,11 +21,14 @@ bool verdadeiro(std::int16_t valor) {
     return valor == Verdadeiro;
 }
 
-// The face of the calendar button: 6 x 5 pixels, a black downward triangle on the button's face
-// colour (rows from the top: blank, columns 0-4, columns 1-3, column 2, blank).
+// The transparent background of the button's picture: the button leaves this colour out.
+constexpr std::uint32_t CorMascara = 0x00C0C0C0;
+
+// The face of the calendar button: 6 x 5 pixels, a black downward triangle on a transparent
+// background (rows from the top: blank, columns 0-4, columns 1-3, column 2, blank).
 com::ComPtr<com::StdPicture> figura_triangulo() {
     constexpr int largura = 6, altura = 5;
-    std::uint32_t fundo = win::GetSysColor(15);
+    std::uint32_t fundo = CorMascara;
     std::uint32_t pixels[altura][largura];
     for (auto& linha : pixels)
         for (auto& p : linha)
@@ -148,6 +151,10 @@ txt::txt()
     (void)Pic.set_BorderStyle(0);
     (void)Pic.set_Appearance(0);
     cmdCalendario.set_tab_stop(false);
+    // A graphical button whose picture's background is transparent.
+    (void)cmdCalendario.set_Style(1);
+    cmdCalendario.set_UseMaskColor(true);
+    cmdCalendario.set_MaskColor(CorMascara);
     (void)cmdCalendario.set_Picture(com::ComPtr<com::IDispatch>(figura_triangulo().get()));
     (void)cmdCalendario.move(0, 0, LarguraBotaoCalendario, cmdCalendario.height());
     (void)cmdCalendario.set_visible(false);
@@ -367,10 +374,6 @@ core::Status txt::ReadProperties(com::PropertyBag& bag) {
     FK_TRY(Text1.set_SelLength(FK_TRY(FK_TRY(ler(u"SelLength", Variant(std::int32_t(0)))).to_i4())));
     FK_TRY(Text1.set_Text(FK_TRY(FK_TRY(ler(u"Text", Variant(u""))).to_string())));
     m_Formato = FK_TRY(FK_TRY(ler(u"Formato", Variant(std::int32_t(0)))).to_i4());
-    // The container sized the control before its properties came: lay the children out again, so
-    // that a loaded AtivarCalendário shows its button without waiting for a resize.
-    PosicionaControles();
-    DesenhaBorda(states::Normal);
     return {};
 }
 

@@ -154,7 +154,6 @@ private:
     std::int16_t m_EfetuaCalculos = 0;
 
     std::uint32_t m_cor_moldura = 0x80000002;
-    int m_redimensionando = 0;
 };
 
 } // namespace fk::tessela

@@ -124,12 +124,8 @@ core::Status txt::redimensiona() {
         set_ScaleMode(vb::ScaleMode::Twips);
         altura = int(FK_TRY(TextHeight(u"n"))) + 6 * vb::Screen::TwipsPerPixelY();
     }
-    if (altura != Height()) {
-        ++m_redimensionando;
-        auto status = set_Height(altura);
-        --m_redimensionando;
-        FK_TRY(std::move(status));
-    }
+    // A new height brings a nested resize at once, which finds the height right.
+    if (altura != Height()) FK_TRY(set_Height(altura));
     PosicionaControles();
     DesenhaBorda(states::Normal);
     return RaiseEvent(evento::Resize);

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/controls/Form.h"
 #include "platform/runtime/controls/IntrinsicKeys.h"
+#include "platform/runtime/controls/MousePointer.h"
 #include "platform/runtime/controls/RuntimeError.h"
 #include "platform/runtime/controls/TextBox.h"
 
@@ -27,6 +28,12 @@ const com::DispatchTable<CommandButton>& table() {
             .persist(u"Default", com::Variant(false));
         t->property(u"Cancel", 4, com::VT_BOOL, &CommandButton::Cancel, &CommandButton::set_Cancel)
             .persist(u"Cancel", com::Variant(false));
+        t->property(u"UseMaskColor", 6, com::VT_BOOL, &CommandButton::UseMaskColor,
+                    &CommandButton::set_UseMaskColor)
+            .persist(u"UseMaskColor", com::Variant(false));
+        t->property(u"MaskColor", 7, com::VT_UI4, &CommandButton::MaskColor, &CommandButton::set_MaskColor)
+            .persist(u"MaskColor", com::Variant(std::uint32_t(0x00C0C0C0)));
+        add_mouse_pointer(*t);
         t->method(u"SetFocus", 5, com::VT_VOID, &CommandButton::SetFocus);
         t->event(u"Click", event_id::Click);
         add_key_events(*t);

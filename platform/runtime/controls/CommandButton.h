@@ -5,7 +5,8 @@
 
 namespace fk::vb {
 
-// A push button: Caption, an optional Picture on its face, Click (by the pointer, Space or Enter).
+// A push button: Caption, Click (by the pointer, Space or Enter). A graphical button (Style 1) shows
+// its Picture centred on the face; with UseMaskColor the picture's pixels of MaskColor are left out.
 class CommandButton : public Control {
 public:
     explicit CommandButton(core::String name);
@@ -14,6 +15,10 @@ public:
     void set_Caption(core::String caption) { m_caption = std::move(caption); }
     com::ComPtr<com::IDispatch> Picture() const { return m_picture; }
     core::Status set_Picture(com::ComPtr<com::IDispatch> picture);
+    bool UseMaskColor() const { return m_use_mask_color; }
+    void set_UseMaskColor(bool value) { m_use_mask_color = value; }
+    std::uint32_t MaskColor() const { return m_mask_color; }
+    void set_MaskColor(std::uint32_t colour) { m_mask_color = colour; }
     std::int16_t Style() const { return m_style; }
     core::Status set_Style(std::int16_t style);
     bool Enabled() const { return enabled(); }
@@ -35,6 +40,8 @@ private:
     core::String m_caption;
     com::ComPtr<com::IDispatch> m_picture;
     std::int16_t m_style = 0;
+    bool m_use_mask_color = false;
+    std::uint32_t m_mask_color = 0x00C0C0C0;
     bool m_default = false;
     bool m_cancel = false;
 };

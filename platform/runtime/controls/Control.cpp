@@ -192,6 +192,12 @@ core::Status Control::set_enabled(bool enabled) {
     return {};
 }
 
+core::Status Control::set_mouse_pointer(std::int16_t pointer) {
+    if ((pointer < 0 || pointer > 15) && pointer != 99) return runtime_error(380);
+    m_mouse_pointer = pointer;
+    return {};
+}
+
 bool Control::effective_enabled() const {
     for (const Control* c = this; c; c = c->m_container)
         if (!c->m_enabled) return false;

@@ -103,6 +103,13 @@ public:
     bool causes_validation() const { return m_causes_validation; }
     void set_causes_validation(bool value) { m_causes_validation = value; }
 
+    // The pointer shown over the control: a standard shape (0-15), or 99 for the picture in
+    // mouse_icon(). Another value is error 380.
+    std::int16_t mouse_pointer() const { return m_mouse_pointer; }
+    core::Status set_mouse_pointer(std::int16_t pointer);
+    com::ComPtr<com::IDispatch> mouse_icon() const { return m_mouse_icon; }
+    void set_mouse_icon(com::ComPtr<com::IDispatch> icon) { m_mouse_icon = std::move(icon); }
+
     // True when the control itself can hold the focus (an edit field, a button ...).
     virtual bool can_take_focus() const { return false; }
 
@@ -206,6 +213,8 @@ private:
     int m_tab_index = 0;
     bool m_tab_stop = true;
     bool m_causes_validation = true;
+    std::int16_t m_mouse_pointer = 0;
+    com::ComPtr<com::IDispatch> m_mouse_icon;
     win::HWND m_hwnd = nullptr;
     std::vector<EventHandler> m_handlers;
     bool m_reports_to_form = true;

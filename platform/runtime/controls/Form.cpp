@@ -16,6 +16,7 @@
 #include "platform/runtime/controls/PictureBox.h"
 #include "platform/runtime/controls/RuntimeError.h"
 #include "platform/runtime/controls/TextBox.h"
+#include "platform/runtime/controls/UserControl.h"
 
 #include <algorithm>
 
@@ -252,10 +253,30 @@ core::Status Form::deliver_key(const KeyStroke& stroke) {
     return status;
 }
 
+// The user control that takes Alt+key as one of its access keys: the first visible and enabled one
+// in the form's order.
+UserControl* Form::access_key_owner(const KeyStroke& stroke) const {
+    if (!has(stroke.modifiers, KeyModifier::Alt) || has(stroke.modifiers, KeyModifier::Ctrl)) return nullptr;
+    char16_t key = stroke.character;
+    if (key == 0 && ((stroke.virtual_key >= u'0' && stroke.virtual_key <= u'9') ||
+                     (stroke.virtual_key >= u'A' && stroke.virtual_key <= u'Z')))
+        key = char16_t(stroke.virtual_key);
+    for (Control* c : all_controls()) {
+        if (c->kind() != ControlKind::ActiveX || !c->effective_visible() || !c->effective_enabled()) continue;
+        UserControl* uc = static_cast<ActiveXControl*>(c)->user_control();
+        if (uc && uc->has_access_key(key)) return uc;
+    }
+    return nullptr;
+}
+
 core::Status Form::deliver_key_now(const KeyStroke& stroke) {
     bool plain = !has(stroke.modifiers, KeyModifier::Ctrl) && !has(stroke.modifiers, KeyModifier::Alt);
     if (stroke.virtual_key == VK_TAB && plain)
         return has(stroke.modifiers, KeyModifier::Shift) ? focus_previous() : focus_next();
+    if (UserControl* owner = access_key_owner(stroke)) {
+        char16_t key = stroke.character ? stroke.character : char16_t(stroke.virtual_key);
+        return owner->access_key_press(std::int16_t(key));
+    }
     if (Control* target = focused_control()) FK_TRY(target->on_key(stroke));
     if (Control* target = focused_control()) return target->on_key_up(stroke);
     return {};

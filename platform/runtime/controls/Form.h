@@ -27,6 +27,7 @@
 namespace fk::vb {
 
 class FocusManager;
+class UserControl;
 struct FormImpl;
 
 // The host's view of a form: every event a control raises, and every PropertyChanged.
@@ -126,7 +127,8 @@ public:
     virtual core::Status render(gdi::Surface& target, win::POINT origin);
 
     // Key input. send_key is a key stroke typed by the user: it goes to the focused control
-    // (Tab and Shift+Tab move the focus), then the keys that SendKeys queued meanwhile run.
+    // (Tab and Shift+Tab move the focus; Alt with a user control's access key goes to that control's
+    // AccessKeyPress), then the keys that SendKeys queued meanwhile run.
     core::Status send_key(const KeyStroke& stroke);
     core::Status deliver_key(const KeyStroke& stroke);
 
@@ -157,6 +159,7 @@ private:
     friend struct FormImpl;
     Control& adopt_into(Control& parent, std::unique_ptr<Control> control);
     core::Status deliver_key_now(const KeyStroke& stroke);
+    UserControl* access_key_owner(const KeyStroke& stroke) const;
 
     std::unique_ptr<FormImpl> m_impl;
     std::unique_ptr<FocusManager> m_focus;

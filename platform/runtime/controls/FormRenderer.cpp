@@ -1,5 +1,6 @@
 #include "platform/runtime/controls/FormRenderer.h"
 
+#include "platform/automation/StdPicture.h"
 #include "platform/gdi/Desktop.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiObject.h"
@@ -17,6 +18,9 @@
 #include "platform/runtime/controls/UserControlSurface.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
+#include <vector>
 
 namespace fk::vb {
 
@@ -77,17 +81,61 @@ public:
         win::SelectObject(m_dc, old);
         win::DeleteObject(as_handle<win::HGDIOBJ>(hfont));
     }
-    void image(win::RECT r, const gdi::Surface& image) {
-        // The image is copied pixel by pixel, clipped to the control's rectangle.
-        for (int y = 0; y < std::min(image.height(), r.height()); ++y)
-            for (int x = 0; x < std::min(image.width(), r.width()); ++x) {
-                int tx = m_origin.x + r.left + x, ty = m_origin.y + r.top + y;
-                if (tx >= m_clip.left && tx < m_clip.right && ty >= m_clip.top && ty < m_clip.bottom)
-                    m_target.set_pixel(tx, ty, image.pixel(x, y));
+    // A picture's bitmap centred on r; with a mask colour, the pixels of that colour are left out
+    // (the picture's transparent background).
+    void picture(win::RECT r, const com::StdPicture& picture, std::optional<std::uint32_t> mask) {
+        win::SIZE size = picture.pixel_size();
+        if (!picture.bitmap() || size.cx <= 0 || size.cy <= 0) return;
+        win::BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(win::BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = size.cx;
+        info.bmiHeader.biHeight = -size.cy; // top-down rows
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = win::BI_RGB;
+        std::vector<std::uint32_t> pixels(std::size_t(size.cx) * std::size_t(size.cy));
+        if (win::GetDIBits(m_dc, picture.bitmap(), 0, win::UINT(size.cy), pixels.data(), &info,
+                           win::DIB_RGB_COLORS) != size.cy)
+            return;
+        int left = r.left + (r.width() - size.cx) / 2, top = r.top + (r.height() - size.cy) / 2;
+        for (int y = 0; y < size.cy; ++y)
+            for (int x = 0; x < size.cx; ++x) {
+                std::uint32_t pixel =
+                    pixels[std::size_t(y) * std::size_t(size.cx) + std::size_t(x)] & 0xFFFFFF;
+                if (mask && pixel == *mask) continue;
+                put(left + x, top + y, pixel);
             }
+    }
+    void image(win::RECT r, const gdi::Surface& image) {
+        // The image is copied row by row, clipped to the control's rectangle, the clip and the target.
+        win::RECT clip{std::max(m_clip.left, 0), std::max(m_clip.top, 0),
+                       std::min(m_clip.right, m_target.width()), std::min(m_clip.bottom, m_target.height())};
+        int left = m_origin.x + r.left, top = m_origin.y + r.top;
+        int x0 = std::max(0, clip.left - left);
+        int x1 = std::min({image.width(), r.width(), clip.right - left});
+        int y0 = std::max(0, clip.top - top);
+        int y1 = std::min({image.height(), r.height(), clip.bottom - top});
+        if (x0 >= x1) return;
+        bool same_layout =
+            image.format() == gdi::PixelFormat::Bgrx32 && m_target.format() == gdi::PixelFormat::Bgrx32;
+        for (int y = y0; y < y1; ++y) {
+            if (same_layout) {
+                std::memcpy(m_target.row(top + y) + std::size_t(left + x0) * 4,
+                            image.row(y) + std::size_t(x0) * 4, std::size_t(x1 - x0) * 4);
+                continue;
+            }
+            for (int x = x0; x < x1; ++x)
+                m_target.set_pixel(left + x, top + y, image.pixel(x, y));
+        }
     }
 
 private:
+    void put(int x, int y, std::uint32_t pixel) {
+        int tx = m_origin.x + x, ty = m_origin.y + y;
+        if (tx >= m_clip.left && tx < m_clip.right && ty >= m_clip.top && ty < m_clip.bottom)
+            m_target.set_pixel(tx, ty, pixel);
+    }
+
     win::HDC m_dc;
     gdi::Surface& m_target;
     win::POINT m_origin;
@@ -115,10 +163,15 @@ void draw(Painter& p, Control& c, win::POINT offset) {
         auto& t = static_cast<TextBox&>(c);
         p.fill(r, t.BackColor());
         if (t.BorderStyle() == 1) p.sunken(r);
-        win::RECT text_rect{r.left + 3, r.top + 2, r.right - 3, r.bottom - 1};
+        // A bordered field keeps its text off the sunken edge; a borderless one (a flat constituent,
+        // often exactly one line tall) has no edge to keep off, so its line gets the full height.
+        bool bordered = t.BorderStyle() == 1;
+        win::RECT text_rect = bordered ? win::RECT{r.left + 3, r.top + 2, r.right - 3, r.bottom - 1}
+                                       : win::RECT{r.left + 1, r.top, r.right - 1, r.bottom};
         win::UINT align = t.get_Alignment() == 1   ? win::DT_RIGHT
                           : t.get_Alignment() == 2 ? win::DT_CENTER
                                                    : win::DT_LEFT;
+        if (!bordered) align |= win::DT_VCENTER;
         p.text(text_rect, t.Text(), t.Font().get(), t.effective_enabled() ? t.ForeColor() : 0x80000011,
                align | win::DT_SINGLELINE);
         break;
@@ -136,8 +189,15 @@ void draw(Painter& p, Control& c, win::POINT offset) {
         auto& b = static_cast<CommandButton&>(c);
         p.fill(r, kButtonFace);
         p.raised(r);
+        // A graphical button (Style 1) shows its picture centred on the face.
+        auto picture = b.Style() == 1 ? com::StdPicture::from(b.Picture().get()) : nullptr;
+        if (picture) {
+            std::optional<std::uint32_t> mask;
+            if (b.UseMaskColor()) mask = gdi::pixel_of(resolve_colour(b.MaskColor()));
+            p.picture(r, *picture, mask);
+        }
         p.text(r, b.Caption(), nullptr, b.effective_enabled() ? 0x80000012 : 0x80000011,
-               win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE);
+               win::DT_CENTER | (picture ? win::DT_BOTTOM : win::DT_VCENTER) | win::DT_SINGLELINE);
         break;
     }
     case ControlKind::CheckBox: {

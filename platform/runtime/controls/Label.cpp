@@ -1,6 +1,7 @@
 #include "platform/runtime/controls/Label.h"
 
 #include "platform/runtime/controls/DrawingSurface.h"
+#include "platform/runtime/controls/MousePointer.h"
 #include "platform/runtime/controls/RuntimeError.h"
 #include "platform/runtime/controls/TextBox.h"
 
@@ -45,6 +46,11 @@ const com::DispatchTable<Label>& table() {
             .putref(+[](Label& l, com::ComPtr<com::IDispatch> f) -> core::Status {
                 return l.set_Font(FK_TRY(font_of(f)));
             });
+        t->property(
+             u"ToolTipText", 6, com::VT_BSTR, &Label::ToolTipText,
+             +[](Label& l, std::u16string v) { l.set_ToolTipText(std::move(v)); })
+            .persist(u"ToolTipText", com::Variant(u""));
+        add_mouse_pointer(*t);
         t->method(u"ZOrder", 4, com::VT_VOID, &Label::ZOrder,
                   {com::optional_param(u"Position", com::VT_I2, com::Variant(std::int16_t(0)))});
         t->method(u"Refresh", 5, com::VT_VOID, &Label::Refresh);

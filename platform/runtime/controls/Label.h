@@ -21,6 +21,8 @@ public:
     void set_BackColor(std::uint32_t colour) { m_back_color = colour; }
     std::uint32_t ForeColor() const { return m_fore_color; }
     void set_ForeColor(std::uint32_t colour) { m_fore_color = colour; }
+    const core::String& ToolTipText() const { return m_tool_tip; }
+    void set_ToolTipText(core::String text) { m_tool_tip = std::move(text); }
     std::int16_t get_Alignment() const { return m_alignment; }
     core::Status set_Alignment(std::int16_t value);
     bool Enabled() const { return enabled(); }
@@ -45,6 +47,7 @@ private:
     std::uint32_t m_back_color = 0x8000000F;
     std::uint32_t m_fore_color = 0x80000012;
     std::int16_t m_alignment = 0;
+    core::String m_tool_tip;
     com::ComPtr<com::StdFont> m_font;
 };
 

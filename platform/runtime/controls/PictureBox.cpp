@@ -1,5 +1,6 @@
 #include "platform/runtime/controls/PictureBox.h"
 
+#include "platform/runtime/controls/MousePointer.h"
 #include "platform/runtime/controls/RuntimeError.h"
 #include "platform/runtime/controls/TextBox.h"
 
@@ -29,6 +30,7 @@ const com::DispatchTable<PictureBox>& table() {
         t->property(u"Enabled", com::DISPID_ENABLED, com::VT_BOOL, &PictureBox::Enabled,
                     &PictureBox::set_Enabled)
             .persist(u"Enabled", com::Variant(true));
+        add_mouse_pointer(*t);
         t->method(u"Line", 8, com::VT_VOID,
                   +[](PictureBox& p, double x1, double y1, double x2, double y2, std::int32_t colour) {
                       return p.Line(x1, y1, x2, y2, colour == -1 ? -1 : std::int64_t(std::uint32_t(colour)));

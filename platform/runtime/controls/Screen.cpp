@@ -3,6 +3,8 @@
 #include "platform/automation/ComObject.h"
 #include "platform/automation/DispatchTable.h"
 #include "platform/gdi/Desktop.h"
+#include "platform/runtime/controls/Form.h"
+#include "platform/runtime/controls/FormRenderer.h"
 
 namespace fk::vb {
 
@@ -43,6 +45,17 @@ public:
 };
 
 } // namespace
+
+std::optional<win::RECT> screen_rect(const Control& control) {
+    const Form* form = control.form();
+    if (!form) return std::nullopt;
+    int tx = Screen::TwipsPerPixelX(), ty = Screen::TwipsPerPixelY();
+    win::POINT origin{form->left() / tx, form->top() / ty};
+    if (&control == form)
+        return win::RECT{origin.x, origin.y, origin.x + form->width() / tx, origin.y + form->height() / ty};
+    win::RECT r = form_pixel_rect(control);
+    return win::RECT{r.left + origin.x, r.top + origin.y, r.right + origin.x, r.bottom + origin.y};
+}
 
 com::IDispatch* Screen::dispatch() {
     static com::ComPtr<ScreenObject> object = com::make_com<ScreenObject>();

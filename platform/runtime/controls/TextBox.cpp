@@ -4,6 +4,7 @@
 #include "platform/runtime/controls/EventCall.h"
 #include "platform/runtime/controls/Form.h"
 #include "platform/runtime/controls/IntrinsicKeys.h"
+#include "platform/runtime/controls/MousePointer.h"
 #include "platform/runtime/controls/RuntimeError.h"
 
 namespace fk::vb {
@@ -38,8 +39,9 @@ const com::DispatchTable<TextBox>& table() {
         t->property(u"ForeColor", -513, com::VT_UI4, &TextBox::ForeColor, &TextBox::set_ForeColor)
             .persist(u"ForeColor", com::Variant(std::uint32_t(0x80000008)));
         t->property(
-            u"ToolTipText", 7, com::VT_BSTR, &TextBox::ToolTipText,
-            +[](TextBox& b, std::u16string v) { b.set_ToolTipText(std::move(v)); });
+             u"ToolTipText", 7, com::VT_BSTR, &TextBox::ToolTipText,
+             +[](TextBox& b, std::u16string v) { b.set_ToolTipText(std::move(v)); })
+            .persist(u"ToolTipText", com::Variant(u""));
         t->property(u"Appearance", 8, com::VT_I2, &TextBox::Appearance, &TextBox::set_Appearance);
         t->property(u"BorderStyle", 9, com::VT_I2, &TextBox::BorderStyle, &TextBox::set_BorderStyle);
         t->property(
@@ -55,6 +57,7 @@ const com::DispatchTable<TextBox>& table() {
                 if (!font) return runtime_error(13);
                 return b.set_Font(font);
             });
+        add_mouse_pointer(*t);
         t->method(u"SetFocus", 10, com::VT_VOID, &TextBox::SetFocus);
         t->event(u"Change", event_id::Change);
         add_key_events(*t);

@@ -42,6 +42,7 @@ struct UserControl::Members {
     bool initialized = false;
     bool shown = false;
     PageList page_list;
+    core::String access_keys;
 };
 
 UserControl::UserControl(UserControlClassInfo info, const com::DispatchTableCore& table, void* self)
@@ -100,10 +101,35 @@ core::Status UserControl::init_new() {
     return InitProperties();
 }
 core::Status UserControl::load(com::PropertyBag& bag) {
-    return ReadProperties(bag);
+    FK_TRY(ReadProperties(bag));
+    // A saved control is laid out for the properties it has just read, as when it is sited: the
+    // container may have sized it before the load, and then no later resize would come.
+    FK_TRY(Resize());
+    if (m_members->shown) return repaint();
+    return {};
 }
 core::Status UserControl::save(com::PropertyBag& bag) {
     return WriteProperties(bag);
+}
+
+core::Status UserControl::access_key_press(std::int16_t key_ascii) {
+    return AccessKeyPress(key_ascii);
+}
+
+const core::String& UserControl::AccessKeys() const {
+    return m_members->access_keys;
+}
+
+void UserControl::set_AccessKeys(core::String keys) {
+    m_members->access_keys = std::move(keys);
+}
+
+bool UserControl::has_access_key(char16_t key) const {
+    auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; };
+    if (key == 0) return false;
+    for (char16_t c : m_members->access_keys)
+        if (upper(c) == upper(key)) return true;
+    return false;
 }
 
 core::Status UserControl::ReadProperties(com::PropertyBag& bag) {

@@ -90,9 +90,11 @@ public:
     core::Status create_surface(win::HWND parent, win::RECT pixel_rect);
     void destroy_surface();
     core::Status init_new();                  // InitProperties
-    core::Status load(com::PropertyBag& bag); // ReadProperties
+    core::Status load(com::PropertyBag& bag); // ReadProperties, then Resize
     core::Status save(com::PropertyBag& bag); // WriteProperties
     core::Status ambient_changed(core::StringView name);
+    // One of the control's access keys was pressed with Alt (AccessKeyPress with its character).
+    core::Status access_key_press(std::int16_t key_ascii);
     core::Status show_surface(bool visible);            // Show once when first shown
     core::Status move_surface(win::RECT pixel_rect);    // Resize when the size changes
     core::Status set_size_twips(int width, int height); // likewise, in twips
@@ -161,6 +163,12 @@ public:
     core::Result<com::Variant> Extender_property(core::StringView name);
     core::Status Extender_put(core::StringView name, com::Variant value);
     core::Result<com::ComPtr<com::IDispatch>> Extender_Parent();
+
+    // The keys that, pressed with Alt anywhere on the form, reach AccessKeyPress: letters and digits,
+    // matched without regard to case.
+    const core::String& AccessKeys() const;
+    void set_AccessKeys(core::String keys);
+    bool has_access_key(char16_t key) const;
 
     // The controls placed inside this container control, direct children only, in the host's order.
     core::Result<std::vector<com::ComPtr<com::IDispatch>>> ContainedControls();

@@ -138,17 +138,49 @@ TEST_F(BotaoCalendario, OneSharedPopupForEveryControl) {
     EXPECT_EQ(u8(outro_txt->edit().Text()), "07/09/2024");
 }
 
-TEST_F(BotaoCalendario, PlacedBelowTheFieldAndKeptOnTheScreen) {
-    int x = 0, y = 0;
-    PosicaoDaJanela(control->edit().hwnd(), x, y);
+// Where the popup goes for a form at a place on the 1024 x 768 screen (15360 x 11520 twips). The
+// edit field lies 3 pixels inside the control, which lies at (8, 40) pixels in the form, so its
+// top-left corner is the form's place plus (11, 43) pixels.
+struct Lugar {
+    const char* nome;
+    int form_left, form_top; // twips
+    int left;                // the popup's expected Left, twips
+    int top;                 // its expected Top less the control's height, when not at the bottom
+    bool no_fundo = false;   // moved up onto the screen's bottom edge
+};
+
+class Posicao : public BotaoCalendario, public ::testing::WithParamInterface<Lugar> {};
+
+TEST_P(Posicao, PlacedBelowTheFieldAndKeptOnTheScreen) {
+    const Lugar& lugar = GetParam();
+    ASSERT_EQ(vb::Screen::Width(), 15360);
+    ASSERT_EQ(vb::Screen::Height(), 11520);
+    ASSERT_TRUE(form->move(lugar.form_left, lugar.form_top, 6000, 4000));
+    agente.acao = [](FrmCalendario& f) { ASSERT_TRUE(f.send_key(vb::KeyStroke{0x1B, 27})); };
     clica();
-    EXPECT_EQ(agente.esquerda, vb::Screen::TwipsPerPixelX() * x);
-    EXPECT_EQ(agente.topo, vb::Screen::TwipsPerPixelY() * y + control->Height());
+    ASSERT_EQ(agente.aberturas, 1);
+    EXPECT_EQ(agente.esquerda, lugar.left);
+    if (lugar.no_fundo)
+        EXPECT_EQ(agente.topo, 11520 - 2835) << "its bottom on the screen's bottom edge";
+    else
+        EXPECT_EQ(agente.topo, lugar.top + control->Height());
 }
 
-TEST(PosicaoDaJanela, FailedReadGivesZero) {
+INSTANTIATE_TEST_SUITE_P(
+    Tela, Posicao,
+    ::testing::Values(Lugar{"BelowTheField", 1500, 3000, (100 + 11) * 15, (200 + 43) * 15},
+                      Lugar{"AtTheBottomEdgeMovedUp", 1500, 9000, (100 + 11) * 15, 0, true},
+                      Lugar{"AtTheRightEdgeMovedLeft", 14000, 3000, 15360 - 2580, (200 + 43) * 15},
+                      Lugar{"AtBothEdges", 14000, 9000, 15360 - 2580, 0, true},
+                      // No clamping at the top and left edges.
+                      Lugar{"OffTheTopLeftStaysThere", -3000, -3000, (-200 + 11) * 15, (-200 + 43) * 15}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(PosicaoDaJanela, AControlOnNoFormGivesZero) {
+    vb::TextBox solto(u"Solto");
+    ASSERT_TRUE(solto.move(150, 150, 600, 300));
     int x = 7, y = 7;
-    PosicaoDaJanela(nullptr, x, y);
+    PosicaoDaJanela(solto, x, y);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
 }

@@ -2,6 +2,8 @@
 
 #include "text_box/calendar/FrmCalendario.h"
 
+#include "platform/gdi/Surface.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -231,6 +233,64 @@ TEST(Aparencia, LayoutAndLook) {
     EXPECT_EQ(u8(std::u16string(FrmCalendario::DicaDiaSemana(6))), "Sábado");
     EXPECT_EQ(u8(f->lblTitulo->Font()->name()), "Arial");
     EXPECT_EQ(f->find(u"lblDia", 13), f->lblDia[13]);
+    // The weekday tooltips, and the form's own pointer over the arrows and the day cells.
+    EXPECT_EQ(u8(f->lblDiaSemana[0]->ToolTipText()), "Domingo");
+    EXPECT_EQ(u8(f->lblDiaSemana[3]->ToolTipText()), "Quarta-Feira");
+    EXPECT_EQ(u8(f->lblDiaSemana[6]->ToolTipText()), "Sábado");
+    std::vector<fk::vb::Control*> com_cursor{f->btnMoveAno[0], f->btnMoveAno[1], f->btnMoveMes[0],
+                                             f->btnMoveMes[1]};
+    com_cursor.insert(com_cursor.end(), f->lblDia.begin(), f->lblDia.end());
+    for (fk::vb::Control* c : com_cursor) {
+        EXPECT_EQ(c->mouse_pointer(), 99) << u8(c->display_name());
+        EXPECT_TRUE(c->mouse_icon()) << u8(c->display_name());
+    }
+    EXPECT_EQ(f->lblTitulo->mouse_pointer(), 0);
+}
+
+// The ink of one colour inside a rectangle of a rendered form: how many pixels its leftmost and
+// its rightmost column hold. An arrow pointing left has its one-pixel tip in the leftmost column
+// and its base, the tallest column, at the right.
+struct Ponta {
+    int esquerda = 0, direita = 0;
+};
+
+Ponta colunas_extremas(const fk::gdi::Surface& imagem, fk::win::RECT r, std::uint32_t tinta) {
+    int primeira = -1, ultima = -1;
+    for (int x = r.left; x < r.right; ++x)
+        for (int y = r.top; y < r.bottom; ++y)
+            if (imagem.pixel(x, y) == tinta) {
+                if (primeira < 0) primeira = x;
+                ultima = x;
+            }
+    Ponta p;
+    if (primeira < 0) return p;
+    for (int y = r.top; y < r.bottom; ++y) {
+        p.esquerda += imagem.pixel(primeira, y) == tinta;
+        p.direita += imagem.pixel(ultima, y) == tinta;
+    }
+    return p;
+}
+
+TEST(Aparencia, ArrowsPointTheWayTheyStep) {
+    auto f = aberto(u"15/03/2004");
+    fk::gdi::Surface imagem(172, 189);
+    ASSERT_TRUE(f->render(imagem, {0, 0}));
+    auto pixels = [](fk::vb::Control& c) {
+        return fk::win::RECT{c.left() / 15, c.top() / 15, (c.left() + c.width()) / 15,
+                             (c.top() + c.height()) / 15};
+    };
+    // The month arrows: black on the button face.
+    Ponta atras = colunas_extremas(imagem, pixels(*f->btnMoveMes[0]), 0);
+    Ponta frente = colunas_extremas(imagem, pixels(*f->btnMoveMes[1]), 0);
+    EXPECT_EQ(atras.esquerda, 2) << "the back arrow's tip on the left";
+    EXPECT_EQ(atras.direita, 10);
+    EXPECT_EQ(frente.esquerda, 10);
+    EXPECT_EQ(frente.direita, 2) << "the forward arrow's tip on the right";
+    // The year arrows: white on orange.
+    Ponta ano_atras = colunas_extremas(imagem, pixels(*f->btnMoveAno[0]), 0xFFFFFF);
+    Ponta ano_frente = colunas_extremas(imagem, pixels(*f->btnMoveAno[1]), 0xFFFFFF);
+    EXPECT_LT(ano_atras.esquerda, ano_atras.direita);
+    EXPECT_GT(ano_frente.esquerda, ano_frente.direita);
 }
 
 } // namespace

@@ -43,16 +43,32 @@ INSTANTIATE_TEST_SUITE_P(
         TypingRow{"CpfRefusesLettersAndPunctuation", 2, u"", -1, u"1a ,.2", u"12"},
         TypingRow{"CpfInTheMiddleStepsOverTheDot", 2, u"123.456", 3, u"9", u"123.9456"},
         TypingRow{"CpfInTheMiddleInsertsAMissingDot", 2, u"1234567", 3, u"9", u"123.94567"},
-        TypingRow{"CpfFullRefusesTheFifteenth", 2, u"", -1, u"123456789090", u"123.456.789-09", false, false, 14},
+        TypingRow{"CpfFullRefusesTheFifteenth", 2, u"", -1, u"123456789090", u"123.456.789-09", false, false,
+                  14},
         TypingRow{"Cnpj", 3, u"", -1, u"12345678000195", u"12.345.678/0001-95"},
+        TypingRow{"CnpjInTheMiddleStepsOverTheDot", 3, u"12.345", 2, u"9", u"12.9345"},
+        TypingRow{"CnpjInTheMiddleStepsOverTheSlash", 3, u"12.345.678/0001", 10, u"9", u"12.345.678/90001"},
+        TypingRow{"CnpjInTheMiddleInsertsAMissingDot", 3, u"12345", 2, u"9", u"12.9345"},
+        TypingRow{"CnpjInTheMiddleTakesALetter", 3, u"12.345", 4, u"a", u"12.3A45"},
         TypingRow{"CnpjAlphanumeric", 3, u"", -1, u"12abc678xy0195", u"12.ABC.678/XY01-95"},
         TypingRow{"CnpjCheckDigitsStayDigits", 3, u"12.ABC.678/XY01-", -1, u"a9", u"12.ABC.678/XY01-9"},
         TypingRow{"Cep", 4, u"", -1, u"12345678", u"12.345-678"},
+        TypingRow{"CepInTheMiddleStepsOverTheDash", 4, u"12.345-678", 6, u"9", u"12.345-9678"},
+        TypingRow{"CepInTheMiddleInsertsAMissingDot", 4, u"12345678", 2, u"9", u"12.9345678"},
         TypingRow{"Telefone", 6, u"", -1, u"1198765432", u"(11)9876-5432"},
         TypingRow{"Telefone119", 6, u"", -1, u"119", u"(11)9"},
+        TypingRow{"TelefoneInTheMiddleStepsOverTheParenthesis", 6, u"(11)9876-5432", 3, u"5",
+                  u"(11)59876-5432"},
+        TypingRow{"TelefoneInTheMiddleInsertsAMissingParenthesis", 6, u"(1198", 3, u"7", u"(11)798"},
+        // At the first place the parenthesis is put in front again, whatever the text holds.
+        TypingRow{"TelefoneAtTheFirstPlacePrefixesAgain", 6, u"(11)98", 1, u"2", u"((211)98"},
         TypingRow{"Data", 13, u"", -1, u"25122024", u"25/12/2024"},
+        TypingRow{"DataInTheMiddleStepsOverTheSlash", 13, u"25/12/2024", 2, u"1", u"25/112/2024"},
+        TypingRow{"DataInTheMiddleInsertsAMissingSlash", 13, u"2512", 2, u"0", u"25/012"},
         TypingRow{"Hora", 14, u"", -1, u"1230", u"12:30"},
         TypingRow{"HoraThirdGroup", 14, u"", -1, u"123045", u"12:30:45"},
+        TypingRow{"HoraInTheMiddleStepsOverTheColon", 14, u"12:30", 2, u"4", u"12:430"},
+        TypingRow{"HoraInTheMiddleInsertsAMissingColon", 14, u"1230", 2, u"4", u"12:430"},
         TypingRow{"MoedaPointBecomesComma", 1, u"", -1, u"12.5", u"12,5"},
         TypingRow{"MoedaDropsOperators", 1, u"", -1, u"1+2-3*4/5", u"12345"},
         TypingRow{"MoedaCalculates", 1, u"", -1, u"1+2-3*4/5", u"1+2-3*4/5", true},
@@ -76,7 +92,8 @@ TEST_F(TxtTest, TheMaskKeysAreSeenByTheHost) {
     auto lines = log.take();
     EXPECT_EQ(lines.front(), "txt1.KeyDown(52,0)");
     EXPECT_EQ(lines[1], "txt1.KeyPress(52)");
-    EXPECT_GE(std::count_if(lines.begin(), lines.end(), [](auto& l) { return l.starts_with("txt1.KeyDown"); }), 3);
+    EXPECT_GE(
+        std::count_if(lines.begin(), lines.end(), [](auto& l) { return l.starts_with("txt1.KeyDown"); }), 3);
     EXPECT_EQ(lines.back(), "txt1.KeyUp(52,0)");
 }
 
@@ -121,6 +138,21 @@ TEST_F(TxtTest, EnterMovesOnAndEscMovesBack) {
     enter();
     key(0x1B);
     EXPECT_EQ(focused(), u"Antes");
+}
+
+TEST_F(TxtTest, AltWithAnAccessKeyGivesTheFieldTheFocus) {
+    control->set_AccessKeys(u"c");
+    ASSERT_TRUE(control->edit().set_Text(u"abc"));
+    ASSERT_TRUE(form->set_focus(*depois));
+    key('C', vb::KeyModifier::Alt);
+    EXPECT_EQ(focused(), u"Text1");
+    EXPECT_EQ(control->frame_colour(), 255u);
+    EXPECT_EQ(control->edit().SelLength(), 3);
+    EXPECT_EQ(text(), u"abc") << "the access key types nothing";
+
+    ASSERT_TRUE(form->set_focus(*depois));
+    key('X', vb::KeyModifier::Alt);
+    EXPECT_EQ(focused(), u"Depois");
 }
 
 TEST_F(TxtTest, FocusPaintsTheFrameAndSelectsTheText) {
@@ -193,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ExitRow{"CpfValid", 2, u"123.456.789-09", u"123.456.789-09", u""},
                       ExitRow{"CpfInvalid", 2, u"123.456.789-00", u"123.456.789-00", u"CPF Inválido"},
                       ExitRow{"CnpjValid", 3, u"12.345.678/0001-95", u"12.345.678/0001-95", u""},
-                      ExitRow{"CnpjInvalid", 3, u"12.345.678/0001-94", u"12.345.678/0001-94", u"CNPJ Inválido"},
+                      ExitRow{"CnpjInvalid", 3, u"12.345.678/0001-94", u"12.345.678/0001-94",
+                              u"CNPJ Inválido"},
                       ExitRow{"DataValid", 13, u"1/2/2024", u"01/02/2024", u""},
                       ExitRow{"DataInvalid", 13, u"31/02/2024", u"31/02/2024", u"Data informada é inválida"},
                       ExitRow{"Hora24", 14, u"24:15", u"00:15", u""},
@@ -207,6 +240,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitRow{"Cep", 4, u"12345678", u"12.345-678", u""},
                       ExitRow{"Telefone", 6, u"1234567890", u"(12)3456-7890", u""},
                       ExitRow{"Maiusculo", 7, u"abc", u"ABC", u""},
+                      ExitRow{"Minusculo", 8, u"ÉRICA Silva", u"érica silva", u""},
+                      ExitRow{"InteiroRoundsHalfAwayFromZero", 11, u"1234,5", u"1.235", u""},
+                      ExitRow{"InteiroTakesItsDecimalsFromCasasDecimais", 11, u"7", u"7,00", u"", 2},
+                      ExitRow{"InteiroBlank", 11, u"", u"0", u""},
+                      ExitRow{"InteiroNotANumber", 11, u"1,2,3", u"1,2,3", u"Número informado é inválido"},
+                      ExitRow{"PercentualBlank", 5, u"", u"0", u""},
+                      ExitRow{"PercentualKeepsItsText", 5, u"12,5", u"12,5", u""},
                       ExitRow{"MaiusculoMinusculo", 9, u"maria da silva", u"Maria da Silva", u""},
                       ExitRow{"Nenhum", 0, u"x y", u"x y", u""}),
     [](const auto& info) { return std::string(info.param.name); });

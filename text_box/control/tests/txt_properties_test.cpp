@@ -32,12 +32,15 @@ TEST_F(TxtTest, DispatchIdsAndTypeLibrary) {
         std::u16string name;
         com::DISPID id;
     };
-    const Row rows[] = {{u"BackColor", 0x6803000F},   {u"ForeColor", 0x6803000E},      {u"Enabled", 0x6803000D},
-                        {u"Font", -512},              {u"Locked", 0x6803000C},         {u"text", 0x6803000B},
-                        {u"ToolTipText", 0x6803000A}, {u"CasasDecimais", 0x68030009},  {u"EfetuaCalculos", 0x68030008},
-                        {u"MaxLength", 0x68030007},   {u"Alignment", 0x68030006},      {u"AtivarCalendário", 0x68030005},
-                        {u"AceitaNegativos", 0x68030004}, {u"SelStart", 0x68030003},   {u"SelText", 0x68030002},
-                        {u"SelLength", 0x68030001},   {u"Formato", 0x68030000}};
+    const Row rows[] = {{u"BackColor", 0x6803000F},       {u"ForeColor", 0x6803000E},
+                        {u"Enabled", 0x6803000D},         {u"Font", -512},
+                        {u"Locked", 0x6803000C},          {u"text", 0x6803000B},
+                        {u"ToolTipText", 0x6803000A},     {u"CasasDecimais", 0x68030009},
+                        {u"EfetuaCalculos", 0x68030008},  {u"MaxLength", 0x68030007},
+                        {u"Alignment", 0x68030006},       {u"AtivarCalendário", 0x68030005},
+                        {u"AceitaNegativos", 0x68030004}, {u"SelStart", 0x68030003},
+                        {u"SelText", 0x68030002},         {u"SelLength", 0x68030001},
+                        {u"Formato", 0x68030000}};
     for (const Row& row : rows) {
         std::u16string names[] = {row.name};
         com::DISPID id = 0;
@@ -54,7 +57,8 @@ TEST_F(TxtTest, DispatchIdsAndTypeLibrary) {
     EXPECT_EQ(estados->value_of(u"ReadOnly"), 2);
     ASSERT_TRUE(library->find_coclass(u"txt"));
     std::vector<std::string> events;
-    for (const auto& e : txt::table().events()) events.push_back(core::to_utf8(e.name) + std::to_string(e.dispid));
+    for (const auto& e : txt::table().events())
+        events.push_back(core::to_utf8(e.name) + std::to_string(e.dispid));
     EXPECT_THAT(events, ElementsAre("KeyDown1", "KeyUp2", "KeyPress3", "Change4", "Resize5", "Show6"));
 }
 
@@ -141,14 +145,15 @@ TEST_F(TxtTest, PersistenceRoundTripInKeyOrder) {
     com::PropertyBag bag;
     ASSERT_TRUE(control->save(bag));
     std::vector<std::string> keys;
-    for (const auto& e : bag.entries()) keys.push_back(core::to_utf8(e.key));
+    for (const auto& e : bag.entries())
+        keys.push_back(core::to_utf8(e.key));
     // Text1's Verdana differs from the container's font, so Font is written.
-    EXPECT_THAT(keys, ElementsAre("Font", "Locked", "ToolTipText", "CasasDecimais", "MaxLength", "AceitaNegativos",
-                                  "Text", "Formato"));
+    EXPECT_THAT(keys, ElementsAre("Font", "Locked", "ToolTipText", "CasasDecimais", "MaxLength",
+                                  "AceitaNegativos", "Text", "Formato"));
 
     auto other = com::make_com<txt>();
-    ASSERT_TRUE(form->add_object(com::ComPtr<com::IUnknown>(other->unknown()), u"Tessela.txt", u"txt2", nullptr,
-                                 vb::Form::Placement::Loaded));
+    ASSERT_TRUE(form->add_object(com::ComPtr<com::IUnknown>(other->unknown()), u"Tessela.txt", u"txt2",
+                                 nullptr, vb::Form::Placement::Loaded));
     ASSERT_TRUE(other->load(bag));
     EXPECT_EQ(other->get_Formato(), 2);
     EXPECT_EQ(other->get_MaxLength(), 14);
@@ -159,23 +164,63 @@ TEST_F(TxtTest, PersistenceRoundTripInKeyOrder) {
     EXPECT_EQ(other->get_ToolTipText(), DicaAceitaNegativos);
 }
 
+// ReadProperties alone, without the resize the runtime sends after loading.
+class TxtSoLeitura : public txt {
+public:
+    using txt::ReadProperties;
+};
+
 TEST_F(TxtTest, AnEmptyBagYieldsTheDefaultsWithTheContainersFont) {
     ASSERT_TRUE(form->font()->set_name(u"Arial"));
+    ASSERT_TRUE(form->font()->set_size(12));
     com::PropertyBag bag;
-    auto other = com::make_com<txt>();
-    ASSERT_TRUE(form->add_object(com::ComPtr<com::IUnknown>(other->unknown()), u"Tessela.txt", u"txt2", nullptr,
-                                 vb::Form::Placement::Loaded));
-    ASSERT_TRUE(other->load(bag));
+    auto other = com::make_com<TxtSoLeitura>();
+    ASSERT_TRUE(form->add_object(com::ComPtr<com::IUnknown>(other->unknown()), u"Tessela.txt", u"txt2",
+                                 nullptr, vb::Form::Placement::Loaded));
+    ASSERT_TRUE(other->ReadProperties(bag));
     EXPECT_EQ(other->edit().Font()->name(), u"Arial");
+    EXPECT_EQ(other->edit().Font()->size(), 12);
     EXPECT_EQ(other->get_BackColor(), 0x80000005u);
     EXPECT_EQ(other->get_ForeColor(), 0x80000008u);
     EXPECT_TRUE(other->get_Enabled());
     EXPECT_FALSE(other->get_Locked());
     EXPECT_EQ(other->get_Formato(), 0);
+    EXPECT_EQ(other->get_ToolTipText(), u"");
     EXPECT_EQ(other->edit().Text(), u"");
     com::PropertyBag saved;
     ASSERT_TRUE(other->save(saved));
     EXPECT_TRUE(saved.empty()) << "the defaults are not written";
+
+    // The resize that follows a load brings Verdana at the container's size; only the face differs
+    // from the container's font now, and so the font is saved.
+    ASSERT_TRUE(other->load(bag));
+    EXPECT_EQ(other->edit().Font()->name(), u"Verdana");
+    EXPECT_EQ(other->edit().Font()->size(), 12);
+    com::PropertyBag resaved;
+    ASSERT_TRUE(other->save(resaved));
+    ASSERT_EQ(resaved.size(), 1u);
+    EXPECT_EQ(resaved.entries()[0].key, u"Font");
+}
+
+TEST_F(TxtTest, LoadingAppliesNoGeometryButTheResizeAfterItShowsTheButton) {
+    com::PropertyBag bag;
+    ASSERT_TRUE(bag.write(u"AtivarCalendário", com::Variant::from_bool(-1), com::Variant(false)));
+    auto other = com::make_com<TxtSoLeitura>();
+    auto placed = form->add_object(com::ComPtr<com::IUnknown>(other->unknown()), u"Tessela.txt", u"txt2",
+                                   nullptr, vb::Form::Placement::Loaded);
+    ASSERT_TRUE(placed);
+    ASSERT_TRUE(placed.value()->move(120, 1200, 2000, 300));
+    ASSERT_TRUE(other->ReadProperties(bag));
+    EXPECT_EQ(other->get_AtivarCalendario(), -1);
+    EXPECT_FALSE(other->calendar_button().visible()) << "loading lays nothing out";
+    EXPECT_EQ(other->get_ToolTipText(), u"") << "no tooltip is chosen";
+
+    log.take();
+    ASSERT_TRUE(other->load(bag));
+    EXPECT_TRUE(other->calendar_button().visible());
+    EXPECT_TRUE(other->calendar_button().enabled());
+    EXPECT_EQ(other->edit().width(), 2000 - 90 - (240 + 15));
+    EXPECT_EQ(log.count("txt2.Resize"), 1);
 }
 
 TEST_F(TxtTest, LayoutWithAndWithoutTheCalendarButton) {
@@ -225,7 +270,8 @@ TEST_F(TxtTest, AFontPutKeepsItsSizeButAResizeBringsBackVerdana) {
     auto font = com::StdFont::create();
     ASSERT_TRUE(font->set_name(u"Arial"));
     ASSERT_TRUE(font->set_size(14));
-    ASSERT_TRUE(com::putref_property(site->dispatch(), u"Font", com::Variant(com::ComPtr<com::IDispatch>(font.get()))));
+    ASSERT_TRUE(com::putref_property(site->dispatch(), u"Font",
+                                     com::Variant(com::ComPtr<com::IDispatch>(font.get()))));
     const int antes_altura = control->Height();
     ASSERT_TRUE(control->set_size_twips(2500, antes_altura));
     EXPECT_EQ(control->edit().Font()->name(), u"Verdana");
@@ -234,9 +280,25 @@ TEST_F(TxtTest, AFontPutKeepsItsSizeButAResizeBringsBackVerdana) {
 }
 
 TEST_F(TxtTest, ResizeAndShowReachTheHost) {
+    // A control placed on the shown form is shown: Show reaches the host once.
+    auto other = com::make_com<txt>();
+    ASSERT_TRUE(form->add_object(com::ComPtr<com::IUnknown>(other->unknown()), u"Tessela.txt", u"txt2"));
+    EXPECT_EQ(log.count("txt2.Show"), 1);
+    ASSERT_TRUE(form->find(u"txt2")->set_visible(false));
+    ASSERT_TRUE(form->find(u"txt2")->set_visible(true));
+    EXPECT_EQ(log.count("txt2.Show"), 1);
+
+    // A height other than one line: the height put inside the resize brings a nested resize, and
+    // the host sees two Resize events, the nested one first.
     log.take();
     ASSERT_TRUE(site->move(120, 600, 2600, 700));
-    EXPECT_GE(log.count("txt1.Resize"), 1);
+    EXPECT_EQ(log.count("txt1.Resize"), 2);
+    EXPECT_LT(control->Height(), 700);
+    EXPECT_EQ(site->height(), control->Height());
+    // The height already right: one resize, one event.
+    log.take();
+    ASSERT_TRUE(site->move(120, 600, 2700, control->Height()));
+    EXPECT_EQ(log.count("txt1.Resize"), 1);
 }
 
 } // namespace

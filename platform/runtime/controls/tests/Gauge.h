@@ -88,6 +88,10 @@ protected:
         log.push_back("Show");
         return {};
     }
+    core::Status AccessKeyPress(std::int16_t key_ascii) override {
+        log.push_back("AccessKeyPress " + std::to_string(key_ascii));
+        return {};
+    }
     core::Status AmbientChanged(const core::String& name) override {
         log.push_back("AmbientChanged " + core::to_utf8(name));
         return {};

@@ -1,10 +1,12 @@
 #include "Gauge.h"
 
+#include "platform/automation/StdPicture.h"
 #include "platform/gdi/Desktop.h"
 #include "platform/gdi/Fonts.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/runtime/controls/ActiveXControl.h"
+#include "platform/runtime/controls/CommandButton.h"
 #include "platform/runtime/controls/DrawingSurface.h"
 #include "platform/runtime/controls/Form.h"
 #include "platform/runtime/controls/Label.h"
@@ -62,6 +64,87 @@ TEST(FormRender, BackgroundControlsAndAUserControlsPersistentDrawing) {
     EXPECT_EQ(image->pixel(30, 17), 0xFFFFFFu);
     ASSERT_TRUE(gauge->Cls());
     EXPECT_EQ(image->pixel(30, 10), 0xFFFFFFu);
+}
+
+// A 6 x 5 picture: a black bar of five pixels on row 1, the rest in the mask colour &HC0C0C0.
+com::ComPtr<com::StdPicture> bar_picture() {
+    std::uint32_t pixels[5][6];
+    for (auto& row : pixels)
+        for (auto& p : row)
+            p = 0xC0C0C0;
+    for (int x = 0; x <= 4; ++x)
+        pixels[1][x] = 0;
+    win::HBITMAP bitmap = win::CreateBitmap(6, 5, 1, 32, pixels);
+    return com::StdPicture::create_bitmap(bitmap, win::SIZE{6, 5}, com::Ownership::Owned, [](win::HBITMAP b) {
+        win::DeleteObject(gdi::as_handle<win::HGDIOBJ>(b));
+    });
+}
+
+TEST(FormRender, AGraphicalButtonShowsItsPictureCentredWithoutTheMaskColour) {
+    auto form = Form::create(u"Form1").release_value();
+    ASSERT_TRUE(form->move(0, 0, 3000, 1500));
+    auto* button = static_cast<CommandButton*>(form->add(u"CommandButton", u"Command1").value());
+    ASSERT_TRUE(button->move(150, 750, 450, 300)); // (10, 50) - (40, 70): the picture at (22, 57)
+    ASSERT_TRUE(button->set_Picture(com::ComPtr<com::IDispatch>(bar_picture().get())));
+    const std::uint32_t face = rgb_of(0x8000000F);
+    auto render = [&] {
+        gdi::Surface target(200, 100);
+        target.fill(0x123456);
+        EXPECT_TRUE(form->render(target, {0, 0}));
+        return target;
+    };
+
+    // A standard button (Style 0) shows no picture.
+    EXPECT_EQ(render().pixel(24, 58), face);
+
+    ASSERT_TRUE(button->set_Style(1));
+    auto shown = render();
+    for (int x = 22; x <= 26; ++x)
+        EXPECT_EQ(shown.pixel(x, 58), 0u) << "the bar, column " << x;
+    EXPECT_EQ(shown.pixel(21, 58), face);
+    EXPECT_EQ(shown.pixel(27, 58), rgb_of(0x00C0C0C0)) << "without UseMaskColor the background is drawn";
+
+    button->set_UseMaskColor(true);
+    auto masked = render();
+    EXPECT_EQ(masked.pixel(27, 58), face) << "the mask colour is left out";
+    EXPECT_EQ(masked.pixel(24, 57), face);
+    EXPECT_EQ(masked.pixel(24, 58), 0u);
+}
+
+TEST(FormRender, ABorderlessFieldOneLineTallShowsItsWholeLine) {
+    auto form = Form::create(u"Form1").release_value();
+    ASSERT_TRUE(form->move(0, 0, 3000, 1500));
+    auto* text = static_cast<TextBox*>(form->add(u"TextBox", u"Text1").value());
+    ASSERT_TRUE(text->set_BorderStyle(0));
+    ASSERT_TRUE(text->Font()->set_name(u"Verdana"));
+    const double points = text->Font()->size();
+    const int line = measure_text(u"Verdana", points, false, u"n").cy;
+    ASSERT_TRUE(text->move(150, 150, 1500, line * 15)); // exactly one line tall, at (10, 10)
+    text->set_BackColor(0x00FFFFFF);
+    text->set_ForeColor(0);
+    ASSERT_TRUE(text->set_Text(u"3.500,00 gjpq"));
+    gdi::Surface target(200, 100);
+    ASSERT_TRUE(form->render(target, {0, 0}));
+
+    // The same line drawn whole, one pixel in from the field's left edge, at its top.
+    gdi::Surface reference(200, 100);
+    reference.fill(0xFFFFFF);
+    auto dc = gdi::create_dc_on_surface(reference, {0, 0}, {0, 0, 200, 100});
+    auto font = create_font(u"Verdana", points, false, false);
+    auto old = win::SelectObject(dc, gdi::as_handle<win::HGDIOBJ>(font));
+    win::SetBkMode(dc, win::TRANSPARENT);
+    win::SetTextColor(dc, 0);
+    std::u16string line_text = u"3.500,00 gjpq";
+    win::TextOutW(dc, 11, 10, line_text.c_str(), int(line_text.size()));
+    win::SelectObject(dc, old);
+    win::DeleteObject(gdi::as_handle<win::HGDIOBJ>(font));
+    gdi::release_surface_dc(dc);
+
+    int differing = 0;
+    for (int y = 10; y < 10 + line; ++y)
+        for (int x = 11; x < 109; ++x)
+            differing += target.pixel(x, y) != reference.pixel(x, y);
+    EXPECT_EQ(differing, 0) << "the descenders and the comma's tail are cut or the line is shifted";
 }
 
 TEST(FormRender, TextExtentFollowsTheFont) {

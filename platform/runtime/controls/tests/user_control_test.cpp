@@ -5,6 +5,7 @@
 #include "platform/runtime/controls/ActiveXControl.h"
 #include "platform/runtime/controls/Form.h"
 #include "platform/runtime/controls/RuntimeError.h"
+#include "platform/runtime/controls/Screen.h"
 #include "platform/runtime/controls/TextBox.h"
 #include "platform/runtime/controls/UserControlSurface.h"
 
@@ -14,9 +15,13 @@
 namespace fk::vb {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using testing::Gauge;
+using ::testing::IsEmpty;
+using ::testing::Not;
 using testing::Recorder;
+using ::testing::StartsWith;
 
 class UserControlSurfaceTest : public ::testing::Test {
 protected:
@@ -120,7 +125,7 @@ TEST_F(UserControlSurfaceTest, PersistenceWritesOnlyValuesOtherThanTheDefaults) 
     ASSERT_TRUE(placed.value()->read_properties(bag));
     EXPECT_EQ(loaded->get_Value(), 7);
     EXPECT_EQ(loaded->get_Caption(), u"Gauge1");
-    EXPECT_THAT(loaded->log, ElementsAre("Initialize", "ReadProperties"));
+    EXPECT_THAT(loaded->log, ElementsAre("Initialize", "ReadProperties", "Resize 2880x1455"));
 
     ASSERT_TRUE(gauge->put_Value(0));
     gauge->put_Caption(u"");
@@ -150,6 +155,64 @@ TEST_F(UserControlSurfaceTest, ContainedControlsAreTheDirectChildrenInOrder) {
     place(plain, u"Gauge1");
     EXPECT_FALSE(plain->ContainedControls());
     EXPECT_FALSE(form->add(u"TextBox", u"Text9", form->find(u"Gauge1")));
+}
+
+TEST_F(UserControlSurfaceTest, AltWithAnAccessKeyReachesTheUserControl) {
+    auto* text = form->add(u"TextBox", u"Text1").value();
+    com::ComPtr<Gauge> gauge, other;
+    Control* site = place(gauge, u"Gauge1");
+    place(other, u"Gauge2");
+    gauge->set_AccessKeys(u"gQ");
+    ASSERT_TRUE(form->show());
+    ASSERT_TRUE(form->set_focus(*text));
+    gauge->log.clear();
+    auto alt = [&](char16_t key) {
+        ASSERT_TRUE(form->send_key(KeyStroke{std::uint16_t(key), 0, KeyModifier::Alt}));
+    };
+    alt(u'G');
+    alt(u'Q');
+    EXPECT_THAT(gauge->log, ElementsAre("AccessKeyPress 71", "AccessKeyPress 81"));
+    EXPECT_THAT(other->log, Not(Contains(StartsWith("AccessKeyPress"))));
+
+    // Another key, the key without Alt, or with Ctrl too, stays with the focused control.
+    gauge->log.clear();
+    alt(u'X');
+    ASSERT_TRUE(form->send_key(KeyStroke{u'G', u'g', KeyModifier::None}));
+    ASSERT_TRUE(form->send_key(KeyStroke{u'G', 0, KeyModifier::Alt | KeyModifier::Ctrl}));
+    EXPECT_TRUE(gauge->log.empty());
+    EXPECT_EQ(static_cast<TextBox*>(text)->Text(), u"g");
+
+    // A hidden or disabled control takes no access key.
+    ASSERT_TRUE(site->set_visible(false));
+    alt(u'G');
+    ASSERT_TRUE(site->set_visible(true));
+    ASSERT_TRUE(site->set_enabled(false));
+    alt(u'G');
+    EXPECT_THAT(gauge->log, IsEmpty());
+}
+
+TEST_F(UserControlSurfaceTest, ScreenRectIsTheFormsPlaceAndTheOffsetsThroughTheContainers) {
+    ASSERT_TRUE(form->move(1500, 3000, 6000, 4000)); // (100, 200) on the screen
+    com::ComPtr<Gauge> frame;
+    Control* site = place(frame, u"Frame1", nullptr, true);
+    ASSERT_TRUE(site->move(300, 450, 3000, 1500)); // (20, 30) in the form
+    auto* picture = form->add(u"PictureBox", u"Picture1", site).value();
+    ASSERT_TRUE(picture->move(150, 150, 1500, 750)); // (10, 10) in the frame
+    auto* text = form->add(u"TextBox", u"Inner", picture).value();
+    ASSERT_TRUE(text->move(75, 90, 900, 300)); // (5, 6) in the picture, 60 x 20
+    auto rect = screen_rect(*text);
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(rect->left, 100 + 20 + 10 + 5);
+    EXPECT_EQ(rect->top, 200 + 30 + 10 + 6);
+    EXPECT_EQ(rect->width(), 60);
+    EXPECT_EQ(rect->height(), 20);
+    auto whole = screen_rect(*form);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->left, 100);
+    EXPECT_EQ(whole->bottom, 200 + 4000 / 15);
+
+    TextBox loose(u"Loose");
+    EXPECT_FALSE(screen_rect(loose)) << "a control on no form";
 }
 
 TEST_F(UserControlSurfaceTest, AControlKeptAfterItsRemovalFailsInsteadOfCrashing) {

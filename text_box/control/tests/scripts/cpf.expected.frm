@@ -9,6 +9,15 @@ Begin Form Form1
       TabIndex = 0
       MaxLength = 14
       Formato = 2
+      BeginProperty Font
+         Name = "Verdana"
+         Size = 8.25
+         Charset = 0
+         Weight = 400
+         Underline = False
+         Italic = False
+         Strikethrough = False
+      EndProperty
       SelStart = 14
       Text = "123.456.789-09"
    End
@@ -19,6 +28,15 @@ Begin Form Form1
       TabIndex = 1
       Formato = 1
       EfetuaCalculos = True
+      BeginProperty Font
+         Name = "Verdana"
+         Size = 8.25
+         Charset = 0
+         Weight = 400
+         Underline = False
+         Italic = False
+         Strikethrough = False
+      EndProperty
    End
    Begin TextBox Text3
       Left = 240
