@@ -10,6 +10,15 @@ Begin Form Form1
       CasasDecimais = 2
       MaxLength = 20
       Formato = 1
+      BeginProperty Font
+         Name = "Verdana"
+         Size = 8.25
+         Charset = 0
+         Weight = 400
+         Underline = False
+         Italic = False
+         Strikethrough = False
+      EndProperty
       Alignment = 1
       AceitaNegativos = True
       Text = "7,00"
@@ -22,6 +31,15 @@ Begin Form Form1
       EfetuaCalculos = True
       MaxLength = 9
       Formato = 11
+      BeginProperty Font
+         Name = "Verdana"
+         Size = 8.25
+         Charset = 0
+         Weight = 400
+         Underline = False
+         Italic = False
+         Strikethrough = False
+      EndProperty
    End
    Begin Tessela.txt txtData
       Left = 240
@@ -30,6 +48,15 @@ Begin Form Form1
       TabIndex = 2
       MaxLength = 10
       Formato = 13
+      BeginProperty Font
+         Name = "Verdana"
+         Size = 8.25
+         Charset = 0
+         Weight = 400
+         Underline = False
+         Italic = False
+         Strikethrough = False
+      EndProperty
    End
    Begin Tessela.txt txtNome
       Left = 240
@@ -37,6 +64,15 @@ Begin Form Form1
       Width = 3000
       TabIndex = 3
       Text = "Maria"
+      BeginProperty Font
+         Name = "Verdana"
+         Size = 8.25
+         Charset = 0
+         Weight = 400
+         Underline = False
+         Italic = False
+         Strikethrough = False
+      EndProperty
    End
    Begin TextBox Text1
       Left = 240
