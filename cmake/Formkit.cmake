@@ -59,3 +59,49 @@ function(fk_add_module name)
   set_target_properties(${name} PROPERTIES PREFIX "lib" C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
   target_link_libraries(${name} PRIVATE formkit ${ARG_LIBS})
 endfunction()
+
+# fk_add_script_tests(PREFIX [MODULES target ...])
+# formhost scripts: each tests/scripts/NAME.script of the calling folder runs under formhost with the
+# given modules registered in a home of its own, and its output is compared with NAME.out
+# (host/tests/run_script.py checks the script's directives). The ctest name is PREFIX.NAME.
+# formhost and regctl are defined after most folders, so the tests are added once the whole project
+# has been read; modules that do not exist then are left out.
+function(fk_add_script_tests prefix)
+  cmake_parse_arguments(ARG "" "" "MODULES" ${ARGN})
+  cmake_language(EVAL CODE "
+    cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL fk_add_script_tests_now
+      [[${prefix}]] [[${CMAKE_CURRENT_SOURCE_DIR}/scripts]] [[${CMAKE_CURRENT_BINARY_DIR}/work]] ${ARG_MODULES})")
+endfunction()
+
+function(fk_add_script_tests_now prefix script_dir work_dir)
+  if(NOT TARGET formhost)
+    return()
+  endif()
+  set(register_args)
+  if(TARGET regctl)
+    foreach(module ${ARGN})
+      if(TARGET ${module})
+        list(APPEND register_args --module $<TARGET_FILE:${module}>)
+      endif()
+    endforeach()
+    if(register_args)
+      list(PREPEND register_args --regctl $<TARGET_FILE:regctl>)
+    endif()
+  endif()
+  file(GLOB scripts CONFIGURE_DEPENDS ${script_dir}/*.script)
+  foreach(script ${scripts})
+    get_filename_component(name ${script} NAME_WE)
+    set(home ${CMAKE_BINARY_DIR}/test-home/${prefix}_${name})
+    file(MAKE_DIRECTORY ${home})
+    add_test(NAME ${prefix}.${name}
+             COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/host/tests/run_script.py
+                     --formhost $<TARGET_FILE:formhost>
+                     --work ${work_dir}/${name}
+                     ${register_args}
+                     ${script})
+    set_tests_properties(${prefix}.${name} PROPERTIES
+      LABELS "formhost"
+      TIMEOUT 300
+      ENVIRONMENT "FORMKIT_HOME=${home};FORMKIT_SOURCE_DIR=${PROJECT_SOURCE_DIR};FORMKIT_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  endforeach()
+endfunction()

@@ -6,70 +6,12 @@ text, and the events printed meanwhile show the focus moving, the key strokes an
 Exits 77 (skipped) when Xvfb is not installed."""
 import argparse
 import os
-import select
-import shutil
-import signal
 import subprocess
-import sys
 import time
 
-SKIP = 77
+from xvfb_support import fail, skip_without_xvfb, start_formhost, start_xvfb, stop
+
 TITLE = "formhost show input"
-
-
-def fail(message):
-    print("FAILED: " + message)
-    sys.exit(1)
-
-
-def start_xvfb(work):
-    """A virtual display that accepts clients, and a connection to it. -displayfd lets the server
-    pick a free display; one that dies at once (another server took the number) is started again."""
-    from Xlib import display as xdisplay
-    for _ in range(5):
-        read_end, write_end = os.pipe()
-        server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                                   "-nolisten", "tcp"],
-                                  pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                                  stderr=open(os.path.join(work, "xvfb.log"), "a"))
-        os.close(write_end)
-        ready, _, _ = select.select([read_end], [], [], 60)
-        number = os.read(read_end, 64).decode().strip() if ready else ""
-        os.close(read_end)
-        deadline = time.time() + 10
-        while number.isdigit() and server.poll() is None and time.time() < deadline:
-            try:
-                return server, ":" + number, xdisplay.Display(":" + number)
-            except Exception:
-                time.sleep(0.2)
-        server.kill()
-        server.wait()
-    fail("Xvfb did not start: " + open(os.path.join(work, "xvfb.log")).read())
-
-
-class Output:
-    """formhost's standard output, read from the raw pipe as lines arrive."""
-
-    def __init__(self, stream):
-        self.fd = stream.fileno()
-        self.lines = []
-        self.pending = b""
-        self.closed = False
-
-    def read_until(self, done, seconds):
-        deadline = time.time() + seconds
-        while not done(self.lines) and not self.closed and time.time() < deadline:
-            ready, _, _ = select.select([self.fd], [], [], 0.5)
-            if not ready:
-                continue
-            chunk = os.read(self.fd, 4096)
-            if not chunk:
-                self.closed = True
-                break
-            self.pending += chunk
-            *complete, self.pending = self.pending.split(b"\n")
-            self.lines.extend(line.decode("utf-8", "replace").rstrip("\r") for line in complete)
-        return done(self.lines)
 
 
 def find_window(display, root, title):
@@ -93,32 +35,20 @@ def main():
     parser.add_argument("--work", required=True)
     args = parser.parse_args()
 
-    if not shutil.which("Xvfb"):
-        print("Xvfb is not installed")
-        sys.exit(SKIP)
+    skip_without_xvfb()
     try:
         from Xlib import X, XK
+        from Xlib import display as xdisplay
         from Xlib.ext import xtest
         from Xlib.protocol import event as xevent
     except ImportError:
         fail("python3-xlib is not installed (./kit setup installs it)")
 
-    shutil.rmtree(args.work, ignore_errors=True)
-    os.makedirs(args.work)
-    server, display_name, x = start_xvfb(args.work)
+    server, display_name = start_xvfb(args.work)
     host = None
     try:
-        env = dict(os.environ, DISPLAY=display_name, SDL_VIDEODRIVER="x11")
-        host = subprocess.Popen([args.formhost, "show", args.form, "--script", args.script],
-                                cwd=args.work, env=env, stdout=subprocess.PIPE,
-                                stderr=open(os.path.join(args.work, "formhost.err"), "w"))
-        out = Output(host.stdout)
-        if not out.read_until(lambda lines: "ready" in lines, 60):
-            fail("formhost did not reach the wait: " + repr(out.lines) + " " +
-                 open(os.path.join(args.work, "formhost.err")).read())
-
-        if "running without a window" in open(os.path.join(args.work, "formhost.err")).read():
-            fail("formhost found no display: " + open(os.path.join(args.work, "formhost.err")).read())
+        x = xdisplay.Display(display_name)
+        host, out = start_formhost(args.formhost, args.form, args.script, args.work, display_name)
         root = x.screen().root
         window = None
         for _ in range(100):
@@ -194,18 +124,7 @@ def main():
             fail(f"formhost exited with {status}: " + open(os.path.join(args.work, "formhost.err")).read())
         print("ok: " + ", ".join(lines[-3:]))
     finally:
-        if host and host.poll() is None:
-            host.send_signal(signal.SIGTERM)
-            try:
-                host.wait(10)
-            except subprocess.TimeoutExpired:
-                host.kill()
-        server.terminate()
-        try:
-            server.wait(10)
-        except subprocess.TimeoutExpired:
-            server.kill()
-
+        stop(host, server)
 
 if __name__ == "__main__":
     main()

@@ -3,68 +3,11 @@
 display taken with xwd shows the form's pixels in it. Exits 77 (skipped) when Xvfb is not installed."""
 import argparse
 import os
-import select
 import shutil
-import signal
 import subprocess
-import sys
 import time
 
-SKIP = 77
-
-
-def fail(message):
-    print("FAILED: " + message)
-    sys.exit(1)
-
-
-def start_xvfb_once(work):
-    """One try: the server and its display, or None when it did not come up answering."""
-    # -displayfd lets the server pick a free display and tell us its number; -noreset keeps it from
-    # resetting (and dropping clients) when the last client of a check disconnects.
-    read_end, write_end = os.pipe()
-    log = open(os.path.join(work, "xvfb.log"), "a")
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                               "-nolisten", "tcp", "-noreset"],
-                              pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=log)
-    log.close()
-    os.close(write_end)
-    number = b""
-    deadline = time.time() + 30
-    while not number.endswith(b"\n") and time.time() < deadline:
-        ready, _, _ = select.select([read_end], [], [], 1)
-        if ready:
-            chunk = os.read(read_end, 64)
-            if not chunk:
-                break
-            number += chunk
-    os.close(read_end)
-    number = number.decode().strip()
-    if not number.isdigit():
-        server.kill()
-        server.wait()
-        return None
-    display = ":" + number
-    # The number is reported before the server is sure to serve clients (servers started at the
-    # same moment by other tests may still contend for it): wait until a client is served.
-    deadline = time.time() + 10
-    while time.time() < deadline and server.poll() is None:
-        probe = subprocess.run(["xdpyinfo", "-display", display], capture_output=True)
-        if probe.returncode == 0:
-            return server, display
-        time.sleep(0.1)
-    server.kill()
-    server.wait()
-    return None
-
-
-def start_xvfb(work):
-    for _ in range(5):
-        started = start_xvfb_once(work)
-        if started:
-            return started
-        time.sleep(0.5)
-    fail("Xvfb did not start a display that answers: " + open(os.path.join(work, "xvfb.log")).read())
+from xvfb_support import fail, skip_without_xvfb, start_formhost, start_xvfb, stop
 
 
 def window_geometry(display, title):
@@ -89,41 +32,16 @@ def main():
     parser.add_argument("--work", required=True)
     args = parser.parse_args()
 
-    if not shutil.which("Xvfb"):
-        print("Xvfb is not installed")
-        sys.exit(SKIP)
-    for tool in ("xwd", "convert", "xwininfo", "xdpyinfo"):
+    skip_without_xvfb()
+    for tool in ("xwd", "convert", "xwininfo"):
         if not shutil.which(tool):
             fail(tool + " is not installed (./kit setup installs it)")
 
-    shutil.rmtree(args.work, ignore_errors=True)
-    os.makedirs(args.work)
     server, display = start_xvfb(args.work)
     host = None
     try:
-        env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11")
-        host = subprocess.Popen([args.formhost, "show", args.form, "--script", args.script],
-                                cwd=args.work, env=env, stdout=subprocess.PIPE,
-                                stderr=open(os.path.join(args.work, "formhost.err"), "w"))
-        # Reads the raw pipe: a buffered readline could hold "ready" in its buffer while select
-        # waits on the empty pipe.
-        deadline = time.time() + 60
-        lines = []
-        pending = b""
-        fd = host.stdout.fileno()
-        while time.time() < deadline and "ready" not in lines:
-            ready, _, _ = select.select([fd], [], [], 1)
-            if not ready:
-                continue
-            chunk = os.read(fd, 4096)
-            if not chunk:
-                break
-            pending += chunk
-            *complete, pending = pending.split(b"\n")
-            lines.extend(line.decode().rstrip("\r") for line in complete)
-        if "ready" not in lines:
-            fail("formhost did not reach the wait: " + repr(lines) + " " +
-                 open(os.path.join(args.work, "formhost.err")).read())
+        host, out = start_formhost(args.formhost, args.form, args.script, args.work, display)
+        lines = out.lines
         if lines[0] != 'Form.Caption = "formhost show"':
             fail("unexpected output " + repr(lines))
 
@@ -163,18 +81,7 @@ def main():
             fail(f"{outside} pixels of the form's colour outside the window")
         print(f"ok: window {width} x {height} at {left},{top}, {inside} form pixels")
     finally:
-        if host and host.poll() is None:
-            host.send_signal(signal.SIGTERM)
-            try:
-                host.wait(10)
-            except subprocess.TimeoutExpired:
-                host.kill()
-        server.terminate()
-        try:
-            server.wait(10)
-        except subprocess.TimeoutExpired:
-            server.kill()
-
+        stop(host, server)
 
 if __name__ == "__main__":
     main()

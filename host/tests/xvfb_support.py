@@ -1,0 +1,133 @@
+"""What the real-window tests share: a virtual X display that answers, formhost started on it with
+its output read line by line, and both stopped at the end."""
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+SKIP = 77
+
+
+def fail(message):
+    print("FAILED: " + message)
+    sys.exit(1)
+
+
+def skip_without_xvfb():
+    if not shutil.which("Xvfb"):
+        print("Xvfb is not installed")
+        sys.exit(SKIP)
+
+
+def _start_once(work):
+    """One try: the server and its display, or None when it did not come up answering."""
+    # -displayfd lets the server pick a free display and tell us its number; -noreset keeps it from
+    # resetting (and dropping clients) when the last client of a check disconnects.
+    read_end, write_end = os.pipe()
+    log = open(os.path.join(work, "xvfb.log"), "a")
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                               "-nolisten", "tcp", "-noreset"],
+                              pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=log)
+    log.close()
+    os.close(write_end)
+    number = b""
+    deadline = time.time() + 30
+    while not number.endswith(b"\n") and time.time() < deadline:
+        ready, _, _ = select.select([read_end], [], [], 1)
+        if ready:
+            chunk = os.read(read_end, 64)
+            if not chunk:
+                break
+            number += chunk
+    os.close(read_end)
+    number = number.decode().strip()
+    if not number.isdigit():
+        server.kill()
+        server.wait()
+        return None
+    display = ":" + number
+    # The number is reported before the server is sure to serve clients (servers started at the
+    # same moment by other programs may still contend for it): wait until a client is served.
+    deadline = time.time() + 10
+    while time.time() < deadline and server.poll() is None:
+        probe = subprocess.run(["xdpyinfo", "-display", display], capture_output=True)
+        if probe.returncode == 0:
+            return server, display
+        time.sleep(0.1)
+    server.kill()
+    server.wait()
+    return None
+
+
+def start_xvfb(work):
+    """A fresh work folder and a virtual display that answers: (server, ":N")."""
+    if not shutil.which("xdpyinfo"):
+        fail("xdpyinfo is not installed (./kit setup installs it)")
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    for _ in range(5):
+        started = _start_once(work)
+        if started:
+            return started
+        time.sleep(0.5)
+    fail("Xvfb did not start a display that answers: " + open(os.path.join(work, "xvfb.log")).read())
+
+
+class Output:
+    """formhost's standard output, read from the raw pipe as lines arrive: a buffered readline could
+    hold a line in its buffer while select waits on the empty pipe."""
+
+    def __init__(self, stream):
+        self.fd = stream.fileno()
+        self.lines = []
+        self.pending = b""
+        self.closed = False
+
+    def read_until(self, done, seconds):
+        deadline = time.time() + seconds
+        while not done(self.lines) and not self.closed and time.time() < deadline:
+            ready, _, _ = select.select([self.fd], [], [], 0.5)
+            if not ready:
+                continue
+            chunk = os.read(self.fd, 4096)
+            if not chunk:
+                self.closed = True
+                break
+            self.pending += chunk
+            *complete, self.pending = self.pending.split(b"\n")
+            self.lines.extend(line.decode("utf-8", "replace").rstrip("\r") for line in complete)
+        return done(self.lines)
+
+
+def start_formhost(formhost, form, script, work, display):
+    """formhost show on the display, and its output; fails unless the script reaches "ready"."""
+    env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11")
+    errors = os.path.join(work, "formhost.err")
+    host = subprocess.Popen([formhost, "show", form, "--script", script], cwd=work, env=env,
+                            stdout=subprocess.PIPE, stderr=open(errors, "w"))
+    out = Output(host.stdout)
+    if not out.read_until(lambda lines: "ready" in lines, 60):
+        stop(host, None)
+        fail("formhost did not reach the wait: " + repr(out.lines) + " " + open(errors).read())
+    if "running without a window" in open(errors).read():
+        stop(host, None)
+        fail("formhost found no display: " + open(errors).read())
+    return host, out
+
+
+def stop(host, server):
+    if host and host.poll() is None:
+        host.send_signal(signal.SIGTERM)
+        try:
+            host.wait(10)
+        except subprocess.TimeoutExpired:
+            host.kill()
+    if server:
+        server.terminate()
+        try:
+            server.wait(10)
+        except subprocess.TimeoutExpired:
+            server.kill()
