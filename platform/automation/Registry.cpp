@@ -190,6 +190,28 @@ Status Registry::transaction(const std::function<Status()>& body) {
     return end(true);
 }
 
+// A read that walks several rows (a key path, then its values) sees one snapshot of the database.
+// Without it, a registration that another process commits between two steps of the walk (it deletes
+// and recreates keys) would make a registered class look absent. Inside a transaction the
+// transaction's own view is used. Holds the connection's lock for its whole life.
+class Registry::ReadSnapshot {
+public:
+    explicit ReadSnapshot(Registry& registry) : m_registry(registry), m_lock(registry.m_mutex) {
+        if (m_registry.m_transaction_depth == 0)
+            m_open = sqlite3_exec(m_registry.m_db.get(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~ReadSnapshot() {
+        if (m_open) sqlite3_exec(m_registry.m_db.get(), "COMMIT", nullptr, nullptr, nullptr);
+    }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    Registry& m_registry;
+    std::lock_guard<std::recursive_mutex> m_lock;
+    bool m_open = false;
+};
+
 Result<std::int64_t> Registry::find_key(std::u16string_view path) {
     std::int64_t id = 0;
     for (auto part : split_path(path)) {
@@ -230,7 +252,7 @@ Status Registry::create_key(std::u16string_view path) {
 }
 
 bool Registry::key_exists(std::u16string_view path) {
-    std::lock_guard lock(m_mutex);
+    ReadSnapshot snapshot(*this);
     return find_key(path).has_value();
 }
 
@@ -245,7 +267,7 @@ Status Registry::delete_key(std::u16string_view path) {
 }
 
 Result<std::vector<std::u16string>> Registry::subkeys(std::u16string_view path) {
-    std::lock_guard lock(m_mutex);
+    ReadSnapshot snapshot(*this);
     std::int64_t id = FK_TRY(find_key(path));
     Statement st(m_db.get(), "SELECT name FROM keys WHERE parent = ?1 AND id != 0 ORDER BY id");
     st.bind(1, id);
@@ -278,7 +300,7 @@ Status Registry::set_value(std::u16string_view path, std::u16string_view name, c
 }
 
 Result<RegistryValue> Registry::value(std::u16string_view path, std::u16string_view name) {
-    std::lock_guard lock(m_mutex);
+    ReadSnapshot snapshot(*this);
     std::int64_t id = FK_TRY(find_key(path));
     Statement st(m_db.get(), "SELECT type, data FROM \"values\" WHERE key = ?1 AND folded = ?2");
     st.bind(1, id);
@@ -312,7 +334,7 @@ Status Registry::delete_value(std::u16string_view path, std::u16string_view name
 }
 
 Result<std::vector<RegistryEntry>> Registry::values(std::u16string_view path) {
-    std::lock_guard lock(m_mutex);
+    ReadSnapshot snapshot(*this);
     std::int64_t id = FK_TRY(find_key(path));
     Statement st(m_db.get(), "SELECT name, type, data FROM \"values\" WHERE key = ?1 ORDER BY rowid");
     st.bind(1, id);

@@ -82,6 +82,7 @@ private:
     core::Result<std::int64_t> ensure_key(std::u16string_view path);
     core::Status begin();
     core::Status end(bool commit);
+    class ReadSnapshot;
 
     struct DatabaseCloser {
         void operator()(sqlite3* db) const;

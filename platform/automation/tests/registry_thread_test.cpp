@@ -48,3 +48,43 @@ TEST(RegistryThreads, SharedAndSeparateConnectionsWriteAtOnce) {
             EXPECT_EQ(shared->values(key + u"\\" + sub).value().size(), 2u);
     }
 }
+
+// An entry that another connection writes again and again (its keys deleted and created anew in one
+// transaction, as re-registration does) never looks absent to a reader: each read walks one snapshot
+// of the database, not a path whose upper keys a commit between two steps replaced.
+TEST(RegistryThreads, RewritingAnEntryNeverHidesItFromAReader) {
+    auto db = formkit_home() / "rewrite" / "registry.db";
+    std::filesystem::remove_all(db.parent_path());
+    auto writer = Registry::open(db).release_value();
+    auto reader = Registry::open(db).release_value();
+    // A deep path makes a walk many steps long, so that commits land inside walks.
+    std::u16string const top = u"CLSID\\{1}";
+    std::u16string key = top;
+    for (int level = 0; level < 12; ++level)
+        key += u"\\L" + fk::core::from_utf8(std::to_string(level));
+    // Each round also adds a key that stays, so that the recreated keys get new ids, as they do when
+    // a module's registration rewrites its entries among other modules' keys.
+    auto write_entry = [&](int round) {
+        return writer->transaction([&]() -> fk::core::Status {
+            if (writer->key_exists(top)) FK_TRY(writer->delete_key(top));
+            FK_TRY(writer->set_value(key, u"", RegistryValue(std::u16string(u"/lib/libX.so"))));
+            return writer->create_key(u"Other\\K" + fk::core::from_utf8(std::to_string(round)));
+        });
+    };
+    ASSERT_TRUE(write_entry(0));
+    std::atomic<bool> done{false};
+    std::atomic<int> write_failures{0};
+    std::thread thread([&]() {
+        for (int i = 1; i <= 500; ++i)
+            if (!write_entry(i)) ++write_failures;
+        done = true;
+    });
+    int misses = 0, reads = 0;
+    while (!done) {
+        ++reads;
+        if (!reader->string_value(key)) ++misses;
+    }
+    thread.join();
+    EXPECT_EQ(write_failures.load(), 0);
+    EXPECT_EQ(misses, 0) << "of " << reads << " reads";
+}

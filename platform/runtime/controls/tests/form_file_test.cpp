@@ -129,14 +129,19 @@ TEST_F(FormFile, SavingAnUnchangedFormGivesTheSameBytes) {
 }
 
 TEST_F(FormFile, ChangesAndNewControlsAreSaved) {
-    auto form = Form::load_text(kForm, u"test.frm").release_value();
+    auto loaded = Form::load_text(kForm, u"test.frm");
+    ASSERT_TRUE(loaded) << core::to_utf8(loaded.error().description);
+    auto form = loaded.release_value();
     ASSERT_TRUE(LetProperty(form->find(u"Gauge1")->dispatch(), u"Value", std::int32_t(0)));
     EXPECT_TRUE(form->changed());
     ASSERT_TRUE(form->find(u"cmdOk")->move(480, 3000, 1215, 375));
-    ASSERT_TRUE(form->add(u"RuntimeTest.Gauge", u"Gauge2", form->find(u"Picture1")));
+    auto added_gauge = form->add(u"RuntimeTest.Gauge", u"Gauge2", form->find(u"Picture1"));
+    ASSERT_TRUE(added_gauge) << core::to_utf8(added_gauge.error().description);
     ASSERT_TRUE(form->remove(*form->find(u"Text1", 1)));
     auto text = form->save_text().release_value();
-    auto reloaded = Form::load_text(text, u"saved.frm").release_value();
+    auto reloading = Form::load_text(text, u"saved.frm");
+    ASSERT_TRUE(reloading) << core::to_utf8(reloading.error().description);
+    auto reloaded = reloading.release_value();
     EXPECT_EQ(GetProperty(reloaded->find(u"Gauge1")->dispatch(), u"Value").value().to_i4().value(), 0);
     EXPECT_EQ(reloaded->find(u"cmdOk")->left(), 480);
     EXPECT_EQ(reloaded->find(u"Text1", 1), nullptr);
