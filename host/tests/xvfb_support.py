@@ -105,6 +105,10 @@ class Output:
 def start_formhost(formhost, form, script, work, display):
     """formhost show on the display, and its output; fails unless the script reaches "ready"."""
     env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11")
+    # The display libraries (SDL, D-Bus, X11) leave allocations behind at exit, some in libraries
+    # already unloaded, where a leak check cannot tell them from ours; formhost's own code is
+    # leak-checked by the headless script tests.
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
     errors = os.path.join(work, "formhost.err")
     host = subprocess.Popen([formhost, "show", form, "--script", script], cwd=work, env=env,
                             stdout=subprocess.PIPE, stderr=open(errors, "w"))
