@@ -102,8 +102,12 @@ void draw_run(const gdi::Target& target, const gdi::DeviceContext& dc, const Sel
     int baseline = top + face.ascent();
     int pen = x;
     for (std::size_t i = 0; i < run.text.size(); ++i) {
+        // Past the clip's right edge nothing more shows: a long line costs what its visible part costs.
+        if (pen >= target.clip.right) break;
         const gdi::Glyph& glyph = face.glyph(run.text[i]);
-        for (int gy = 0; gy < glyph.height; ++gy)
+        bool const visible =
+            pen + glyph.left + glyph.width > target.clip.left && pen + glyph.left < target.clip.right;
+        for (int gy = 0; visible && gy < glyph.height; ++gy)
             for (int gx = 0; gx < glyph.width; ++gx)
                 if (glyph.coverage[std::size_t(gy) * glyph.width + gx])
                     gdi::plot(target, pen + glyph.left + gx, baseline - glyph.top + gy, ink);
