@@ -9,9 +9,15 @@ namespace fk::core {
 using HRESULT = std::int32_t;
 using SCODE = HRESULT;
 
-constexpr HRESULT hresult(std::uint32_t bits) { return static_cast<HRESULT>(bits); }
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+constexpr HRESULT hresult(std::uint32_t bits) {
+    return static_cast<HRESULT>(bits);
+}
+constexpr bool SUCCEEDED(HRESULT hr) {
+    return hr >= 0;
+}
+constexpr bool FAILED(HRESULT hr) {
+    return hr < 0;
+}
 
 inline constexpr HRESULT S_OK = 0;
 inline constexpr HRESULT S_FALSE = 1;
@@ -25,7 +31,7 @@ inline constexpr HRESULT E_ACCESSDENIED = hresult(0x80070005);
 inline constexpr HRESULT E_HANDLE = hresult(0x80070006);
 inline constexpr HRESULT E_OUTOFMEMORY = hresult(0x8007000E);
 inline constexpr HRESULT E_INVALIDARG = hresult(0x80070057);
-inline constexpr HRESULT E_FILE_NOT_FOUND = hresult(0x80070002);  // HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)
+inline constexpr HRESULT E_FILE_NOT_FOUND = hresult(0x80070002); // HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)
 
 inline constexpr HRESULT DISP_E_UNKNOWNINTERFACE = hresult(0x80020001);
 inline constexpr HRESULT DISP_E_MEMBERNOTFOUND = hresult(0x80020003);
@@ -53,8 +59,10 @@ inline constexpr HRESULT SELFREG_E_TYPELIB = hresult(0x80040200);
 inline constexpr HRESULT SELFREG_E_CLASS = hresult(0x80040201);
 
 // Control and runtime errors: FACILITY_CONTROL (0x800A0000) plus the runtime's error number.
-constexpr HRESULT control_error(std::uint16_t number) { return hresult(0x800A0000u | number); }
-inline constexpr HRESULT CTL_E_ILLEGALFUNCTIONCALL = control_error(5);   // 0x800A0005
+constexpr HRESULT control_error(std::uint16_t number) {
+    return hresult(0x800A0000u | number);
+}
+inline constexpr HRESULT CTL_E_ILLEGALFUNCTIONCALL = control_error(5); // 0x800A0005
 inline constexpr HRESULT CTL_E_OVERFLOW = control_error(6);
 inline constexpr HRESULT CTL_E_OUTOFMEMORY = control_error(7);
 inline constexpr HRESULT CTL_E_DIVISIONBYZERO = control_error(11);
@@ -63,11 +71,11 @@ inline constexpr HRESULT CTL_E_INVALIDPROCEDURECALL = control_error(5);
 inline constexpr HRESULT CTL_E_OBJECTVARIABLENOTSET = control_error(91);
 inline constexpr HRESULT CTL_E_INVALIDPROPERTYVALUE = control_error(380);
 inline constexpr HRESULT CTL_E_SETNOTSUPPORTEDATRUNTIME = control_error(382);
-inline constexpr HRESULT CTL_E_SETNOTSUPPORTED = control_error(383);       // 0x800A017F
+inline constexpr HRESULT CTL_E_SETNOTSUPPORTED = control_error(383); // 0x800A017F
 inline constexpr HRESULT CTL_E_GETNOTSUPPORTED = control_error(394);
 inline constexpr HRESULT CTL_E_OBJECTDOESNTSUPPORTPROPERTY = control_error(438);
 inline constexpr HRESULT CTL_E_INVALIDUSEOFNULL = control_error(94);
-inline constexpr HRESULT CTL_E_KEYNOTFOUND = control_error(5);  // a collection's missing key is error 5 too
+inline constexpr HRESULT CTL_E_KEYNOTFOUND = control_error(5); // a collection's missing key is error 5 too
 
 // The runtime's error number of a control-facility code, or 0 for other codes.
 constexpr int control_error_number(HRESULT hr) {
