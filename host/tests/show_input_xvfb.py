@@ -4,12 +4,11 @@ the test clicks into a text box of the shown form, types "abc" and double-clicks
 XTEST extension, then closes the window; the script, whose `wait` the closing ends, reports the
 text, and the events printed meanwhile show the focus moving, the key strokes and the double click.
 Exits 77 (skipped) when Xvfb is not installed."""
-import argparse
 import os
 import subprocess
 import time
 
-from xvfb_support import fail, skip_without_xvfb, start_formhost, start_xvfb, stop
+from xvfb_support import arguments, fail, start_formhost, start_xvfb, stop
 
 TITLE = "formhost show input"
 
@@ -28,14 +27,7 @@ def find_window(display, root, title):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--formhost", required=True)
-    parser.add_argument("--form", required=True)
-    parser.add_argument("--script", required=True)
-    parser.add_argument("--work", required=True)
-    args = parser.parse_args()
-
-    skip_without_xvfb()
+    args = arguments()
     try:
         from Xlib import X, XK
         from Xlib import display as xdisplay

@@ -1,13 +1,12 @@
 #!/usr/bin/python3
 """formhost show on a virtual X display: the window has the form's size, and a screenshot of the
 display taken with xwd shows the form's pixels in it. Exits 77 (skipped) when Xvfb is not installed."""
-import argparse
 import os
 import shutil
 import subprocess
 import time
 
-from xvfb_support import fail, skip_without_xvfb, start_formhost, start_xvfb, stop
+from xvfb_support import arguments, fail, start_formhost, start_xvfb, stop
 
 
 def window_geometry(display, title):
@@ -25,14 +24,7 @@ def window_geometry(display, title):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--formhost", required=True)
-    parser.add_argument("--form", required=True)
-    parser.add_argument("--script", required=True)
-    parser.add_argument("--work", required=True)
-    args = parser.parse_args()
-
-    skip_without_xvfb()
+    args = arguments()
     for tool in ("xwd", "convert", "xwininfo"):
         if not shutil.which(tool):
             fail(tool + " is not installed (./kit setup installs it)")

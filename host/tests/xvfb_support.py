@@ -1,5 +1,6 @@
 """What the real-window tests share: a virtual X display that answers, formhost started on it with
 its output read line by line, and both stopped at the end."""
+import argparse
 import os
 import select
 import shutil
@@ -20,6 +21,18 @@ def skip_without_xvfb():
     if not shutil.which("Xvfb"):
         print("Xvfb is not installed")
         sys.exit(SKIP)
+
+
+def arguments():
+    """The command line every real-window test takes; skips the test when Xvfb is missing."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--formhost", required=True)
+    parser.add_argument("--form", required=True)
+    parser.add_argument("--script", required=True)
+    parser.add_argument("--work", required=True)
+    args = parser.parse_args()
+    skip_without_xvfb()
+    return args
 
 
 def _start_once(work):
