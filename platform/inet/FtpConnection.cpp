@@ -62,6 +62,9 @@ core::Result<FtpConnection> FtpConnection::open(const FtpLogin& login, std::stri
     curl_easy_setopt(curl, CURLOPT_USERAGENT, std::string(agent).c_str());
     if (direct)
         curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+    // Through an HTTP proxy, FTP goes in a CONNECT tunnel: the proxy's own FTP gateway could not
+    // change directory or report the server's replies.
+    curl_easy_setopt(curl, CURLOPT_HTTPPROXYTUNNEL, 1L);
     if (!login.user_name.empty()) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, login.user_name.c_str());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, login.password.c_str());

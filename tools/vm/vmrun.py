@@ -7,12 +7,14 @@ virtual V4L2 and ALSA drivers (vivid, snd-aloop, snd-dummy) loaded.
       download and unpacks it under DIR (default build/vm-kernel), without installing it.
 
   vmrun.py run [--kernel-dir DIR] --out DIR [--data SRC[:DEST]]... [--env NAME=VALUE]...
-               [--timeout SECONDS] [--module NAME[:PARAMS]]... -- PROGRAM [ARGS...]
+               [--library SO]... [--timeout SECONDS] [--module NAME[:PARAMS]]... -- PROGRAM [ARGS...]
       Builds an initramfs from busybox-static, the modules and their dependencies (from the
       kernel's modules.dep), PROGRAM with every shared library ldd lists, and the data files;
-      boots it under QEMU (TCG); runs PROGRAM in /out inside the machine, and copies /out back to
-      the host's --out folder together with console.log. Exits with PROGRAM's exit code, 124 when
-      the run hit the timeout, 77 when QEMU cannot start at all, 3 when the machine failed.
+      boots it under QEMU (TCG). A --data folder is copied whole; a --library (a module the program
+      loads with dlopen) comes with the libraries it needs, each at its own path. It runs PROGRAM
+      in /out inside the machine, and copies /out back to the host's --out folder together with
+      console.log. Exits with PROGRAM's exit code, 124 when the run hit the timeout, 77 when QEMU
+      cannot start at all, 3 when the machine failed.
 """
 import argparse
 import base64
@@ -218,7 +220,7 @@ poweroff -f
 """ % {"begin": BEGIN_MARK, "end": END_MARK, "exit": EXIT_MARK}
 
 
-def build_initramfs(module_dir, modules, program, args, data, env):
+def build_initramfs(module_dir, modules, program, args, data, env, libraries=()):
     cpio = Cpio()
     for folder in ("bin", "dev", "proc", "sys", "tmp", "out", "fk", "modules", "data"):
         cpio.directory(folder)
@@ -244,9 +246,23 @@ def build_initramfs(module_dir, modules, program, args, data, env):
         cpio.host_file(library, os.path.realpath(library))
         if os.path.dirname(library) not in library_dirs:
             library_dirs.append(os.path.dirname(library))
+    for library in libraries:
+        cpio.host_file(os.path.abspath(library), os.path.realpath(library))
+        for needed in shared_libraries(library):
+            cpio.host_file(needed, os.path.realpath(needed))
+            if os.path.dirname(needed) not in library_dirs:
+                library_dirs.append(os.path.dirname(needed))
     for item in data:
         source, _, dest = item.partition(":")
-        cpio.host_file(dest or "/data/" + os.path.basename(source), source)
+        dest = dest or "/data/" + os.path.basename(source.rstrip("/"))
+        if os.path.isdir(source):
+            for folder, _, names in os.walk(source):
+                for name in names:
+                    path = os.path.join(folder, name)
+                    if os.path.isfile(path):
+                        cpio.host_file(os.path.join(dest, os.path.relpath(path, source)), path)
+        else:
+            cpio.host_file(dest, source)
 
     cpio.file("fk/command", " ".join(shlex.quote(a) for a in [guest_program] + args).encode())
     exports = ["export LD_LIBRARY_PATH=%s" % shlex.quote(":".join(library_dirs)), "export FK_VM_OUT=/out"]
@@ -276,7 +292,7 @@ def run(options):
     program = os.path.abspath(options.command[0])
     os.makedirs(options.out, exist_ok=True)
     initrd = build_initramfs(module_dir, options.module or DEFAULT_MODULES, program, options.command[1:],
-                             options.data, options.env)
+                             options.data, options.env, options.library)
     with tempfile.NamedTemporaryFile(suffix=".cpio.gz", delete=False) as image:
         image.write(initrd)
     command = [QEMU, "-accel", "tcg", "-machine", "q35", "-m", "512", "-smp", "1", "-nodefaults",
@@ -338,6 +354,7 @@ def main():
     runner.add_argument("--out", required=True)
     runner.add_argument("--data", action="append", default=[])
     runner.add_argument("--env", action="append", default=[])
+    runner.add_argument("--library", action="append", default=[])
     runner.add_argument("--module", action="append", default=[])
     runner.add_argument("--timeout", type=int, default=170)
     runner.add_argument("command", nargs=argparse.REMAINDER)

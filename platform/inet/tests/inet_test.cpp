@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fstream>
 #include <random>
+#include <stdlib.h>
 
 using namespace fk;
 using namespace fk::inet;
@@ -173,8 +174,11 @@ TEST_F(FtpUploadTest, StalledDataConnectionFailsAfterTheStallTime) {
 }
 
 TEST_F(FtpUploadTest, ServerThatNeverAnswersFailsAfterTheResponseTime) {
+    // The limit comes from the setting a caller's session picks up when it opens.
+    setenv("FORMKIT_INET_TIMEOUT_MS", "1000", 1);
     start("silent");
-    m_session->set_timeouts({std::chrono::milliseconds(1000), std::chrono::seconds(1), std::chrono::seconds(1)});
+    unsetenv("FORMKIT_INET_TIMEOUT_MS");
+    EXPECT_EQ(m_session->timeouts().connect, std::chrono::milliseconds(1000));
     auto began = std::chrono::steady_clock::now();
     auto outcome = upload_file(*m_session, request());
     auto took = std::chrono::steady_clock::now() - began;
