@@ -31,6 +31,12 @@ def main():
     if rc != 0:
         failures.append("vivid_grab exited with %d" % rc)
 
+    console_path = os.path.join(options.out, "console.log")
+    console = open(console_path).read() if os.path.exists(console_path) else ""
+    failed_modules = [line for line in console.splitlines() if line.startswith("[vm] insmod")]
+    if failed_modules:
+        failures.append("modules did not load: " + "; ".join(failed_modules))
+
     result_path = os.path.join(options.out, "result.txt")
     result = open(result_path).read() if os.path.exists(result_path) else ""
     if "driver: vivid" not in result:
