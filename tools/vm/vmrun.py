@@ -298,7 +298,9 @@ def run(options):
     command = [QEMU, "-accel", "tcg", "-machine", "q35", "-m", "512", "-smp", "1", "-nodefaults",
                "-display", "none", "-serial", "stdio", "-no-reboot",
                "-kernel", vmlinuz, "-initrd", image.name,
-               "-append", "console=ttyS0 loglevel=4 panic=-1 rdinit=/init"]
+               # no_timer_check: on a busy host, TCG can be too slow for the kernel's early check
+               # that the timer interrupt works, which then panics ("IO-APIC + timer doesn't work").
+               "-append", "console=ttyS0 loglevel=4 panic=-1 no_timer_check rdinit=/init"]
     log("booting %s with %s (initramfs %d KiB)" % (os.path.basename(vmlinuz), os.path.basename(program),
                                                     len(initrd) // 1024))
     started = time.monotonic()
@@ -339,7 +341,9 @@ def finish(options, text, timed_out, qemu_rc, qemu_err, elapsed):
     code = re.search(re.escape(EXIT_MARK) + r"(\d+)", text)
     log("machine ran %.1f s" % elapsed)
     if not code:
-        log("the machine stopped without reporting the program's exit code")
+        panic = re.search(r"Kernel panic[^\n]*", text)
+        log("the machine stopped without reporting the program's exit code" +
+            (": " + panic.group(0) if panic else "; see console.log"))
         return EXIT_VM_FAILED
     return int(code.group(1))
 
