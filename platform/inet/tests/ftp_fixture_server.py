@@ -10,9 +10,11 @@ Modes:
   silent      accepts connections and never answers
 """
 import argparse
+import os
 import socket
 import sys
 import threading
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import DTPHandler, FTPHandler
@@ -27,6 +29,16 @@ def main():
     parser.add_argument("--log", required=True)
     parser.add_argument("--mode", default="normal", choices=["normal", "drop-data", "stall-data", "silent"])
     args = parser.parse_args()
+
+    # The server ends with the test that started it, even when that test crashed.
+    parent = os.getppid()
+
+    def watch_parent():
+        while os.getppid() == parent:
+            time.sleep(0.5)
+        os._exit(0)
+
+    threading.Thread(target=watch_parent, daemon=True).start()
 
     log = open(args.log, "a", buffering=1)
     lock = threading.Lock()
