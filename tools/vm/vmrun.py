@@ -230,8 +230,8 @@ def build_initramfs(module_dir, modules, program, args, data, env, libraries=())
     cpio.symlink("bin/sh", "busybox")
     cpio.file("init", INIT.encode(), 0o100755)
 
-    names = [spec.split(":", 1)[0] for spec in modules]
-    params = {spec.split(":", 1)[0].replace("_", "-"): (spec.split(":", 1)[1:] or [""])[0] for spec in modules}
+    names = [item.split(":", 1)[0] for item in modules]
+    params = {item.split(":", 1)[0].replace("_", "-"): (item.split(":", 1)[1:] or [""])[0] for item in modules}
     lines = []
     for path in module_order(module_dir, names):
         name = os.path.basename(path)[:-3].replace("_", "-")
