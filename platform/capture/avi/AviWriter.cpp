@@ -497,7 +497,10 @@ Status AviWriter::close() {
 Status AviWriter::finish() {
     // After a failure the live index still describes every chunk up to the last checkpoint, and
     // the gap in front of it (reserved when it was made) holds the final index of all complete chunks.
-    if (auto status = write_checkpoint(0, true); !status) return status;
+    const bool already_final = m_has_live_index && !m_dirty && m_live_begin == m_write_position;
+    if (!already_final) {
+        if (auto status = write_checkpoint(0, true); !status) return status;
+    }
     if (auto status = m_file.truncate(m_live_end); !status) return status;
     if (m_settings.sync_on_close == SyncOnClose::Yes) return m_file.sync();
     return {};

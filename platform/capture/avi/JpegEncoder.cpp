@@ -134,8 +134,8 @@ JpegEncoder::JpegEncoder() : m_state(std::make_unique<State>()) {}
 JpegEncoder::~JpegEncoder() = default;
 
 Status JpegEncoder::encode(const DibFrame& frame, int quality, std::vector<std::uint8_t>& out) {
-    if (frame.width == 0 || frame.height == 0 || frame.width > JPEG_MAX_DIMENSION || frame.height > JPEG_MAX_DIMENSION)
-        return make_error(core::E_INVALIDARG, "frame size not encodable as JPEG");
+    // Sizes past libjpeg's limit are left to libjpeg, whose refusal comes back through the error boundary.
+    if (frame.width == 0 || frame.height == 0) return make_error(core::E_INVALIDARG, "empty frame");
     if (frame.pixels.size() < dib_image_size(frame.width, frame.height))
         return make_error(core::E_INVALIDARG, "frame data shorter than its size says");
     if (quality < 1 || quality > 100) return make_error(core::E_INVALIDARG, "JPEG quality must be 1 to 100");
