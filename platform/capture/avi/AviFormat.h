@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 namespace fk::capture::avi {
 
@@ -49,6 +50,9 @@ struct WriterSettings {
     // The writer brings the headers and indexes on disk up to date at least this often.
     std::chrono::milliseconds checkpoint_interval{500};
     SyncOnClose sync_on_close = SyncOnClose::Yes;
+    // Called after every write to the file. Tests use it to look at the file as a crash at that
+    // instant would leave it.
+    std::function<void()> write_observer;
 };
 
 } // namespace fk::capture::avi

@@ -57,6 +57,7 @@ Result<std::unique_ptr<AviWriter>> AviWriter::create(const std::filesystem::path
 AviWriter::AviWriter(OutputFile file, const VideoFormat& video, std::optional<AudioFormat> audio,
                      const WriterSettings& settings)
     : m_file(std::move(file)), m_video(video), m_audio(audio), m_settings(settings) {
+    m_file.set_write_observer(settings.write_observer);
     StreamState video_stream;
     video_stream.chunk_id = stream_chunk_id(0, video.codec == VideoCodec::Mjpeg ? "dc" : "db");
     video_stream.index_id = stream_index_id(0);
@@ -338,7 +339,9 @@ Status AviWriter::write_checkpoint(std::uint64_t room_for_chunk, bool final_inde
     if (!above && position > m_write_position) {
         if (auto status = write_junk(m_write_position, position); !status) return fail(status.release_error());
     }
-    if (auto status = switch_headers(position); !status) return fail(status.release_error());
+    const auto order = (above || !m_has_live_index) ? HeaderOrder::SegmentFirst : HeaderOrder::MainFirst;
+    if (auto status = switch_headers(position, order); !status)
+        return fail(status.release_error());
     if (above && position > m_write_position) {
         if (auto status = write_junk(m_write_position, position); !status) return fail(status.release_error());
     }
@@ -352,7 +355,7 @@ Status AviWriter::write_checkpoint(std::uint64_t room_for_chunk, bool final_inde
     return {};
 }
 
-Status AviWriter::switch_headers(std::uint64_t index_position) {
+Status AviWriter::switch_headers(std::uint64_t index_position, HeaderOrder order) {
     Segment& segment = m_segments.back();
     std::uint64_t offset = index_position;
     for (auto& stream : m_streams) {
@@ -362,14 +365,21 @@ Status AviWriter::switch_headers(std::uint64_t index_position) {
     }
     segment.movi_end = offset;
     segment.riff_end = index_position + index_block_size(0);
-    if (m_segments.size() > 1) {
-        ByteWriter header;
-        header.chunk_header(tag::RIFF, std::uint32_t(segment.riff_end - segment.start - 8));
-        header.u32(tag::AVIX);
-        header.chunk_header(tag::LIST, std::uint32_t(segment.movi_end - segment.movi_list - 8));
-        header.u32(tag::movi);
-        if (auto status = m_file.write_at(segment.start, header.buffer()); !status) return status;
+    if (m_segments.size() == 1) return m_file.write_at(0, header_bytes());
+
+    // In an AVIX the sizes and the super index are two writes. The one that names the new index
+    // goes first when the new index lies inside the RIFF as the old sizes have it (in the gap in
+    // front of the old index), the sizes first when it lies past the old RIFF's end.
+    ByteWriter header;
+    header.chunk_header(tag::RIFF, std::uint32_t(segment.riff_end - segment.start - 8));
+    header.u32(tag::AVIX);
+    header.chunk_header(tag::LIST, std::uint32_t(segment.movi_end - segment.movi_list - 8));
+    header.u32(tag::movi);
+    if (order == HeaderOrder::MainFirst) {
+        if (auto status = m_file.write_at(0, header_bytes()); !status) return status;
+        return m_file.write_at(segment.start, header.buffer());
     }
+    if (auto status = m_file.write_at(segment.start, header.buffer()); !status) return status;
     return m_file.write_at(0, header_bytes());
 }
 

@@ -106,7 +106,8 @@ private:
     std::vector<std::uint8_t> header_bytes() const;
     std::optional<Placement> place_index(std::uint64_t lowest, std::uint64_t length) const;
     Status write_junk(std::uint64_t position, std::uint64_t end);
-    Status switch_headers(std::uint64_t index_position);
+    enum class HeaderOrder { MainFirst, SegmentFirst };
+    Status switch_headers(std::uint64_t index_position, HeaderOrder order);
     Status fail(Error error);
     Status after_write();
     std::uint64_t segment_limit_end() const { return m_segments.back().start + m_settings.segment_limit; }

@@ -58,12 +58,14 @@ Status allocate_file(const std::filesystem::path& path, std::uint64_t bytes) {
     return file->close();
 }
 
-OutputFile::OutputFile(OutputFile&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_write_observer(std::move(other.m_write_observer)) {}
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     if (this != &other) {
         (void)close();
         m_fd = std::exchange(other.m_fd, -1);
+        m_write_observer = std::move(other.m_write_observer);
     }
     return *this;
 }
@@ -88,6 +90,7 @@ Status OutputFile::write_at(std::uint64_t offset, std::span<const std::uint8_t> 
         if (written == 0) return error_from_errno(ENOSPC, "write failed");
         done += std::size_t(written);
     }
+    if (m_write_observer) m_write_observer();
     return {};
 }
 

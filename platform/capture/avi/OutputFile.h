@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 
 namespace fk::capture::avi {
@@ -27,6 +28,7 @@ public:
     static Result<OutputFile> open(const std::filesystem::path& path);
 
     bool is_open() const { return m_fd >= 0; }
+    void set_write_observer(std::function<void()> observer) { m_write_observer = std::move(observer); }
 
     // Writes all of `data` at `offset`, retrying short writes; ENOSPC and EFBIG become AVI_E_DISK_FULL.
     Status write_at(std::uint64_t offset, std::span<const std::uint8_t> data);
@@ -41,6 +43,7 @@ public:
 private:
     explicit OutputFile(int fd) : m_fd(fd) {}
     int m_fd = -1;
+    std::function<void()> m_write_observer;
 };
 
 } // namespace fk::capture::avi

@@ -16,6 +16,9 @@ namespace {
 using test::pattern_frame;
 using test::ScratchDirectory;
 using test::tone;
+using test::ffprobe;
+using test::Probe;
+using test::ProbedStream;
 
 std::string text(const Error& error) { return std::string(error.description.begin(), error.description.end()); }
 
@@ -199,6 +202,54 @@ TEST(AviLayout, TheFileOnDiskIsCompleteAfterEveryCallUpToTheLastCheckpoint) {
     AviInfo final_info = read_ok(path);
     EXPECT_EQ(final_info.streams[0].length, 60u);
     EXPECT_EQ(final_info.file_size, final_info.end_of_last_riff);
+}
+
+// A kill can land between any two writes: after every single write, the file as it stands is
+// read whole, with no fewer frames than the time before.
+TEST(AviLayout, TheFileOnDiskIsCompleteBetweenAnyTwoWrites) {
+    ScratchDirectory dir;
+    auto path = dir.file("every-write.avi");
+    WriterSettings settings;
+    settings.segment_limit = 128 * 1024;
+    settings.checkpoint_interval = std::chrono::hours(1);
+    int writes = 0;
+    std::uint32_t last_count = 0;
+    bool readable = false;
+    std::vector<std::string> problems;
+    settings.write_observer = [&] {
+        ++writes;
+        auto copy = snapshot(path, "copy.avi");
+        auto info = read_avi(copy);
+        // Until its first header is written the new file is no AVI yet, and holds no frame.
+        if (!info) {
+            if (readable) problems.push_back("write " + std::to_string(writes) + ": " + text(info.error()));
+            return;
+        }
+        readable = true;
+        std::uint32_t count = info->streams[0].length;
+        if (count < last_count) problems.push_back("write " + std::to_string(writes) + ": the frame count went down");
+        if (info->streams[0].odml_index.size() != count)
+            problems.push_back("write " + std::to_string(writes) + ": the index and the count differ");
+        last_count = count;
+        if (writes % 40 == 0) {
+            Probe probe = ffprobe(copy);
+            const ProbedStream* video = probe.stream("video");
+            if (!probe.ok || !video || std::stoul(video->fields.at("nb_read_frames")) < count)
+                problems.push_back("write " + std::to_string(writes) + ": ffprobe: " + probe.errors);
+        }
+    };
+    auto writer = AviWriter::create(path, {64, 48, VideoCodec::Uncompressed, {15, 1}}, stereo16, settings);
+    ASSERT_TRUE(writer.has_value());
+    Recording recording;
+    for (int step = 0; step < 50; ++step) {
+        ASSERT_TRUE(record(**writer, 1, 6, recording));
+        if (step % 7 == 6) ASSERT_TRUE((*writer)->checkpoint());
+    }
+    ASSERT_TRUE((*writer)->close());
+    EXPECT_GT(writes, 150);
+    EXPECT_EQ(last_count, 50u);
+    EXPECT_GE(read_ok(path).riffs.size(), 3u);
+    for (const auto& problem : problems) ADD_FAILURE() << problem;
 }
 
 TEST(AviLayout, TheWriterCheckpointsByItselfOnceTheIntervalHasPassed) {
