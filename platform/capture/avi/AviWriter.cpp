@@ -300,22 +300,33 @@ Status AviWriter::write_checkpoint(std::uint64_t room_for_chunk, bool final_inde
         std::uint64_t max_chunk = 0;
         for (const auto& stream : m_streams) max_chunk = std::max<std::uint64_t>(max_chunk, stream.max_chunk + 8);
         std::uint64_t slack = std::max({min_slack, 2 * m_bytes_since_checkpoint, 2 * max_chunk, 2 * room_for_chunk});
-        slack = std::min(slack, m_settings.segment_limit / 4);
+        slack = std::min(slack, m_settings.segment_limit / 8);
         // Behind the new index: room for the pending chunk, its index entries and a JUNK header,
         // so that the final index always fits between the last chunk and the live index.
         std::uint64_t lowest = m_write_position + room_for_chunk + index_block_size(1) + junk_header;
+        bool roll_over = false;
         for (std::uint64_t tried_slack : {slack, std::uint64_t(0)}) {
-            placement = place_index(lowest + even(tried_slack), length);
-            if (!placement) continue;
-            // Reserve the gap and the index, so that the chunks and final index that go there later
-            // never meet a full disk.
-            auto reserved = m_file.reserve(m_write_position, placement->position + length - m_write_position);
-            if (reserved) break;
+            auto candidate = place_index(lowest + even(tried_slack), length);
+            if (!candidate) {
+                // Without room for a gap of the usual size this RIFF is as full as it usefully
+                // gets: a gap of nothing would cost a checkpoint for every chunk.
+                if (!m_chunks.empty()) {
+                    roll_over = true;
+                    break;
+                }
+                continue;
+            }
+            // Reserve the gap and the index, so that the chunks and the final index that go
+            // there later never meet a full disk. Short of space, try again without the slack.
+            auto reserved = m_file.reserve(m_write_position, candidate->position + length - m_write_position);
+            if (reserved) {
+                placement = candidate;
+                break;
+            }
             if (tried_slack == 0) return fail(reserved.release_error());
-            placement.reset();
         }
-        if (!placement) {
-            // No room left in this RIFF: close it with its final index and go on in a new one.
+        if (roll_over || !placement) {
+            // Close this RIFF with its final index and go on in a new one.
             if (m_chunks.empty()) return invalid_argument("chunk larger than a RIFF may be");
             if (auto status = write_checkpoint(0, true); !status) return status;
             return start_segment(room_for_chunk);
@@ -399,15 +410,15 @@ Status AviWriter::start_segment(std::uint64_t room_for_chunk) {
     m_write_position = segment.start + segment_header_size;
     m_has_live_index = false;
     m_dirty = true;
-    return write_checkpoint(room_for_chunk, false);
+    if (auto status = write_checkpoint(room_for_chunk, false); !status) return fail(status.release_error());
+    return {};
 }
 
 Status AviWriter::write_chunk(std::uint8_t stream_number, std::span<const std::uint8_t> data) {
     if (!m_open) return make_error(AVI_E_NOT_OPEN, "the AVI file is closed");
     if (m_failure) return *m_failure;
     const std::uint64_t total = 8 + even(data.size());
-    if (total + segment_header_size + index_block_size(1) + 2 * junk_header > m_settings.segment_limit / 2)
-        return invalid_argument("chunk too large for the RIFF size limit");
+    if (total > m_settings.segment_limit / 2) return invalid_argument("chunk too large for the RIFF size limit");
 
     auto fits = [&] { return m_write_position + total + index_block_size(1) + junk_header <= m_live_begin; };
     if (!fits()) {
