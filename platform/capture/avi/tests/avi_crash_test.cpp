@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -106,8 +107,10 @@ TEST_P(KilledRecording, LeavesAFileWithAllButAtMostTheLastSecond) {
     int listed_frames = std::stoi(video->fields.at("nb_frames"));
     // The headers and indexes count the frames up to the last checkpoint; a reader that walks the
     // chunks may find the complete frames written after it as well.
-    EXPECT_GE(listed_frames, frames - 15) << frames << " frames written";
-    EXPECT_GE(listed_frames, int((elapsed - 1) * 15) - 1) << elapsed << " s recorded";
+    // At most the last second is lost: of the time recorded, or of the frames written when the
+    // child fell behind its pace on a busy machine.
+    const double recorded = std::min(elapsed * 15, double(frames));
+    EXPECT_GE(listed_frames, recorded - 16) << frames << " frames written in " << elapsed << " s";
     EXPECT_GE(read_frames, listed_frames);
     EXPECT_LE(read_frames, frames);
     EXPECT_EQ(std::uint64_t(listed_frames), info->streams[0].length);

@@ -40,7 +40,9 @@ TEST_P(AviFile, IsReadByFfprobeAndMediainfoAndDecodedByFfmpeg) {
     const FileCase& c = GetParam();
     ScratchDirectory dir;
     auto path = dir.file(std::string(c.name) + ".avi");
-    if (c.reservation) ASSERT_TRUE(allocate_file(path, c.reservation));
+    if (c.reservation) {
+        ASSERT_TRUE(allocate_file(path, c.reservation));
+    }
     WriterSettings settings;
     settings.segment_limit = c.segment_limit;
     auto writer = AviWriter::create(path, c.video, c.audio, settings);
@@ -120,7 +122,9 @@ TEST_P(AviFile, IsReadByFfprobeAndMediainfoAndDecodedByFfmpeg) {
         // mediainfo works the count out from the duration in milliseconds.
         EXPECT_NEAR(to_double(tracks["Audio"]["SamplingCount"]), double(audio_blocks), c.audio->samples_per_second / 500.0);
     }
-    if (info->riffs.size() > 1) EXPECT_EQ(tracks["General"]["Format_Profile"], "OpenDML");
+    if (info->riffs.size() > 1) {
+        EXPECT_EQ(tracks["General"]["Format_Profile"], "OpenDML");
+    }
 
     EXPECT_EQ(ffmpeg_decode_errors(path), "");
 }

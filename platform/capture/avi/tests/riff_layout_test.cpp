@@ -150,7 +150,9 @@ TEST(AviLayout, EveryRiffStaysUnderTheLimitAndTheSuperIndexListsEachOne) {
     for (std::size_t r = 0; r < info.riffs.size(); ++r) {
         SCOPED_TRACE(r);
         EXPECT_LE(info.riffs[r].size + 8, settings.segment_limit);
-        if (r > 0) EXPECT_EQ(info.riffs[r].type, tag::AVIX);
+        if (r > 0) {
+            EXPECT_EQ(info.riffs[r].type, tag::AVIX);
+        }
         EXPECT_EQ(info.riffs[r].std_indexes, 2u);
     }
     for (std::size_t s = 0; s < 2; ++s) {
@@ -243,7 +245,9 @@ TEST(AviLayout, TheFileOnDiskIsCompleteBetweenAnyTwoWrites) {
     Recording recording;
     for (int step = 0; step < 50; ++step) {
         ASSERT_TRUE(record(**writer, 1, 6, recording));
-        if (step % 7 == 6) ASSERT_TRUE((*writer)->checkpoint());
+        if (step % 7 == 6) {
+            ASSERT_TRUE((*writer)->checkpoint());
+        }
     }
     ASSERT_TRUE((*writer)->close());
     EXPECT_GT(writes, 150);
