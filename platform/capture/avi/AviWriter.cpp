@@ -103,7 +103,7 @@ std::uint64_t AviWriter::index_block_size(std::uint32_t extra_chunks_per_stream)
     return size;
 }
 
-std::vector<std::uint8_t> AviWriter::index_block(std::uint64_t position) const {
+std::vector<std::uint8_t> AviWriter::index_block() const {
     const Segment& segment = m_segments.back();
     ByteWriter out;
     for (std::size_t s = 0; s < m_streams.size(); ++s) {
@@ -134,7 +134,6 @@ std::vector<std::uint8_t> AviWriter::index_block(std::uint64_t position) const {
             out.u32(chunk.size);
         }
     }
-    (void)position;
     return out.take();
 }
 
@@ -346,7 +345,7 @@ Status AviWriter::write_checkpoint(std::uint64_t room_for_chunk, bool final_inde
             if (auto status = write_junk(position + length, m_live_begin); !status) return fail(status.release_error());
         }
     }
-    if (auto status = m_file.write_at(position, index_block(position)); !status) return fail(status.release_error());
+    if (auto status = m_file.write_at(position, index_block()); !status) return fail(status.release_error());
     if (!above && position > m_write_position) {
         if (auto status = write_junk(m_write_position, position); !status) return fail(status.release_error());
     }
@@ -359,7 +358,6 @@ Status AviWriter::write_checkpoint(std::uint64_t room_for_chunk, bool final_inde
     m_has_live_index = true;
     m_live_begin = position;
     m_live_end = position + length;
-    m_furthest = std::max(m_furthest, m_live_end);
     m_bytes_since_checkpoint = 0;
     m_dirty = false;
     m_last_checkpoint = std::chrono::steady_clock::now();

@@ -102,7 +102,8 @@ private:
     Status finish();
 
     std::uint64_t index_block_size(std::uint32_t extra_chunks_per_stream) const;
-    std::vector<std::uint8_t> index_block(std::uint64_t position) const;
+    // The ix## of every stream for the current RIFF, then idx1 in the first RIFF.
+    std::vector<std::uint8_t> index_block() const;
     std::vector<std::uint8_t> header_bytes() const;
     std::optional<Placement> place_index(std::uint64_t lowest, std::uint64_t length) const;
     Status write_junk(std::uint64_t position, std::uint64_t end);
@@ -131,7 +132,6 @@ private:
     bool m_has_live_index = false;      // the index the headers point at, [m_live_begin, m_live_end)
     std::uint64_t m_live_begin = 0;
     std::uint64_t m_live_end = 0;
-    std::uint64_t m_furthest = 0; // the furthest byte written, for the reservation estimate
     std::uint64_t m_bytes_since_checkpoint = 0;
     bool m_dirty = false;
     std::chrono::steady_clock::time_point m_last_checkpoint;
