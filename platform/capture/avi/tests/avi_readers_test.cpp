@@ -1,13 +1,16 @@
 // Every kind of file the writer makes, read back by two independent readers (ffprobe and
 // mediainfo) and decoded frame by frame by ffmpeg.
 #include "platform/capture/avi/AviWriter.h"
+#include "platform/capture/avi/JpegTables.h"
 #include "platform/capture/avi/OutputFile.h"
 #include "platform/capture/avi/RiffReader.h"
 #include "platform/capture/avi/tests/AviTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <numeric>
 #include <ostream>
 
@@ -127,6 +130,29 @@ TEST_P(AviFile, IsReadByFfprobeAndMediainfoAndDecodedByFfmpeg) {
     }
 
     EXPECT_EQ(ffmpeg_decode_errors(path), "");
+
+    if (c.video.codec == VideoCodec::Mjpeg) {
+        // ffmpeg and libjpeg-turbo fall back on the standard Huffman tables when a frame has none,
+        // but not every decoder does: a frame taken out of the file must carry its own, and
+        // decodes on its own (here with PIL) as a JPEG file.
+        auto first = std::find_if(info->streams[0].odml_index.begin(), info->streams[0].odml_index.end(),
+                                  [](const IndexEntry& entry) { return entry.size > 0; });
+        ASSERT_NE(first, info->streams[0].odml_index.end());
+        std::vector<std::uint8_t> frame(first->size);
+        std::ifstream in(path, std::ios::binary);
+        in.seekg(std::streamoff(first->offset + 8));
+        in.read(reinterpret_cast<char*>(frame.data()), std::streamsize(frame.size()));
+        ASSERT_TRUE(in.good());
+        EXPECT_EQ(find_huffman_tables(frame).value_or(HuffmanTables::Missing), HuffmanTables::Present);
+        auto jpeg = dir.file("frame.jpg");
+        std::ofstream(jpeg, std::ios::binary).write(reinterpret_cast<const char*>(frame.data()), std::streamsize(frame.size()));
+        auto decoded = run_command({"/usr/bin/python3", "-c",
+                                    "import sys; from PIL import Image; im = Image.open(sys.argv[1]); im.load(); "
+                                    "print(im.size[0], im.size[1])",
+                                    jpeg.string()});
+        EXPECT_EQ(decoded.exit_code, 0) << decoded.errors;
+        EXPECT_EQ(decoded.output, std::to_string(c.video.width) + " " + std::to_string(c.video.height) + "\n");
+    }
 }
 
 VideoFormat raw(std::uint32_t width, std::uint32_t height, FrameRate rate = {15, 1}) {
