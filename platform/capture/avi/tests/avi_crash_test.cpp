@@ -121,6 +121,8 @@ TEST_P(KilledRecording, LeavesAFileWithAllButAtMostTheLastSecond) {
         EXPECT_GE(std::stoi(audio->fields.at("nb_frames")), (frames - 15) * int(c.audio->samples_per_second / 15));
     }
     EXPECT_EQ(ffmpeg_decode_errors(path), "");
+    auto tracks = mediainfo(path);
+    EXPECT_EQ(tracks["Video"]["FrameCount"], std::to_string(listed_frames));
 }
 
 INSTANTIATE_TEST_SUITE_P(
