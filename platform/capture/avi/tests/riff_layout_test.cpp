@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <thread>
@@ -300,6 +302,49 @@ TEST(AviLayout, ARecordingLongerThanTheReservationGrowsTheFile) {
     AviInfo info = read_ok(path);
     EXPECT_GT(info.file_size, 64u * 1024);
     EXPECT_EQ(info.streams[0].length, 40u);
+}
+
+// The walker is also the start of a fuzzer: damaged files give errors, never a crash or a hang.
+TEST(RiffWalker, RejectsCutAndDamagedFiles) {
+    ScratchDirectory dir;
+    auto path = dir.file("good.avi");
+    WriterSettings settings;
+    settings.segment_limit = 64 * 1024;
+    settings.max_segments = 16;
+    auto writer = AviWriter::create(path, {32, 24, VideoCodec::Uncompressed, {15, 1}}, AudioFormat{11025, 8, 1}, settings);
+    ASSERT_TRUE(writer.has_value());
+    Recording recording;
+    auto pixels = pattern_frame(32, 24, 0);
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE((*writer)->write_frame({pixels, 32, 24}));
+        ASSERT_TRUE((*writer)->write_audio(std::vector<std::uint8_t>(735, 128)));
+    }
+    ASSERT_TRUE((*writer)->close());
+    std::vector<char> good(std::filesystem::file_size(path));
+    std::ifstream(path, std::ios::binary).read(good.data(), std::streamsize(good.size()));
+    ASSERT_GE(read_ok(path).riffs.size(), 2u);
+
+    auto damaged = dir.file("damaged.avi");
+    auto write_damaged = [&](const std::vector<char>& bytes, std::size_t length) {
+        std::ofstream(damaged, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(length));
+    };
+    for (std::size_t length = 0; length < good.size(); length += 997) {
+        write_damaged(good, length);
+        EXPECT_TRUE(read_avi(damaged).is_error()) << "cut at " << length;
+    }
+    // Overwrite a random dword with a random value; any answer will do but a crash.
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    int rejected = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::vector<char> bytes = good;
+        std::size_t at = next() % (bytes.size() - 4);
+        std::uint32_t value = (round % 3 == 0) ? 0xFFFFFFFFu : (round % 3 == 1) ? next() % 4096 : next();
+        std::memcpy(bytes.data() + at, &value, 4);
+        write_damaged(bytes, bytes.size());
+        if (read_avi(damaged).is_error()) ++rejected;
+    }
+    EXPECT_GT(rejected, 0);
 }
 
 struct BadCall {
