@@ -139,30 +139,30 @@ std::vector<std::uint8_t> AviWriter::index_block() const {
 
 std::vector<std::uint8_t> AviWriter::header_bytes() const {
     const Segment& first = m_segments[0];
-    const StreamState& video = m_streams[0];
-    double frames_per_second = double(m_video.frame_rate.rate) / m_video.frame_rate.scale;
-    std::uint32_t microseconds = std::uint32_t(std::lround(1e6 * m_video.frame_rate.scale / m_video.frame_rate.rate));
-    std::uint32_t max_chunk = 0;
-    for (const auto& stream : m_streams) max_chunk = std::max(max_chunk, stream.max_chunk);
-    double max_rate = video.max_chunk * frames_per_second + (m_audio ? m_audio->bytes_per_second() : 0);
-
     ByteWriter out;
     out.chunk_header(tag::RIFF, std::uint32_t(first.riff_end > 8 ? first.riff_end - 8 : 0));
     out.u32(tag::AVI);
-    auto begin_list = [&](FourCC type) {
-        std::size_t at = out.size();
-        out.chunk_header(tag::LIST, 0);
-        out.u32(type);
-        return at;
-    };
-    auto end_list = [&](std::size_t at) {
-        auto size = le32(std::uint32_t(out.size() - at - 8));
-        std::copy(size.begin(), size.end(), out.buffer().begin() + std::ptrdiff_t(at + 4));
-    };
+    std::size_t hdrl = out.begin_list(tag::hdrl);
+    write_main_header(out);
+    for (std::size_t s = 0; s < m_streams.size(); ++s) write_stream_list(out, s);
+    std::size_t odml = out.begin_list(tag::odml);
+    out.chunk_header(tag::dmlh, dmlh_size);
+    out.u32(std::uint32_t(m_streams[0].length));
+    out.zeros(dmlh_size - 4);
+    out.end_list(odml);
+    out.end_list(hdrl);
+    out.chunk_header(tag::LIST, std::uint32_t(first.movi_end > first.movi_list + 8 ? first.movi_end - first.movi_list - 8 : 4));
+    out.u32(tag::movi);
+    return out.take();
+}
 
-    std::size_t hdrl = begin_list(tag::hdrl);
+void AviWriter::write_main_header(ByteWriter& out) const {
+    const double frames_per_second = double(m_video.frame_rate.rate) / m_video.frame_rate.scale;
+    std::uint32_t max_chunk = 0;
+    for (const auto& stream : m_streams) max_chunk = std::max(max_chunk, stream.max_chunk);
+    const double max_rate = m_streams[0].max_chunk * frames_per_second + (m_audio ? m_audio->bytes_per_second() : 0);
     out.chunk_header(tag::avih, avih_size);
-    out.u32(microseconds);
+    out.u32(std::uint32_t(std::lround(1e6 * m_video.frame_rate.scale / m_video.frame_rate.rate)));
     out.u32(std::uint32_t(std::min(max_rate, 4e9)));
     out.u32(0); // padding granularity
     out.u32(AVIF_HASINDEX | AVIF_ISINTERLEAVED | AVIF_TRUSTCKTYPE);
@@ -173,87 +173,68 @@ std::vector<std::uint8_t> AviWriter::header_bytes() const {
     out.u32(m_video.width);
     out.u32(m_video.height);
     out.zeros(16);
+}
 
-    for (std::size_t s = 0; s < m_streams.size(); ++s) {
-        const StreamState& stream = m_streams[s];
-        bool is_video = s == 0;
-        std::size_t strl = begin_list(tag::strl);
-        out.chunk_header(tag::strh, strh_size);
-        if (is_video) {
-            out.u32(tag::vids);
-            out.u32(m_video.codec == VideoCodec::Mjpeg ? tag::MJPG : 0);
-        } else {
-            out.u32(tag::auds);
-            out.u32(0);
-        }
-        out.u32(0); // flags
-        out.u16(0); // priority
-        out.u16(0); // language
-        out.u32(0); // initial frames
-        if (is_video) {
-            out.u32(m_video.frame_rate.scale);
-            out.u32(m_video.frame_rate.rate);
-        } else {
-            out.u32(m_audio->block_align());
-            out.u32(m_audio->bytes_per_second());
-        }
-        out.u32(0); // start
-        out.u32(std::uint32_t(stream.length));
-        out.u32(stream.max_chunk);
-        out.u32(0xFFFFFFFFu); // quality: the default
-        out.u32(is_video ? 0 : m_audio->block_align());
-        out.u16(0);
-        out.u16(0);
-        out.u16(is_video ? std::uint16_t(m_video.width) : 0);
-        out.u16(is_video ? std::uint16_t(m_video.height) : 0);
+void AviWriter::write_stream_list(ByteWriter& out, std::size_t number) const {
+    const StreamState& stream = m_streams[number];
+    const bool is_video = number == 0;
+    std::size_t strl = out.begin_list(tag::strl);
+    out.chunk_header(tag::strh, strh_size);
+    out.u32(is_video ? tag::vids : tag::auds);
+    out.u32(is_video && m_video.codec == VideoCodec::Mjpeg ? tag::MJPG : 0);
+    out.u32(0); // flags
+    out.u16(0); // priority
+    out.u16(0); // language
+    out.u32(0); // initial frames
+    // Video counts frames; PCM audio counts sample blocks.
+    out.u32(is_video ? m_video.frame_rate.scale : m_audio->block_align());
+    out.u32(is_video ? m_video.frame_rate.rate : m_audio->bytes_per_second());
+    out.u32(0); // start
+    out.u32(std::uint32_t(stream.length));
+    out.u32(stream.max_chunk);
+    out.u32(0xFFFFFFFFu); // quality: the default
+    out.u32(is_video ? 0 : m_audio->block_align());
+    out.u16(0);
+    out.u16(0);
+    out.u16(is_video ? std::uint16_t(m_video.width) : 0);
+    out.u16(is_video ? std::uint16_t(m_video.height) : 0);
 
-        if (is_video) {
-            out.chunk_header(tag::strf, bitmap_info_size);
-            out.u32(bitmap_info_size);
-            out.i32(std::int32_t(m_video.width));
-            out.i32(std::int32_t(m_video.height)); // positive: bottom-up
-            out.u16(1);
-            out.u16(24);
-            out.u32(m_video.codec == VideoCodec::Mjpeg ? tag::MJPG : BI_RGB);
-            out.u32(std::uint32_t(dib_image_size(m_video.width, m_video.height)));
-            out.zeros(16);
-        } else {
-            out.chunk_header(tag::strf, wave_format_size);
-            out.u16(WAVE_FORMAT_PCM);
-            out.u16(m_audio->channels);
-            out.u32(m_audio->samples_per_second);
-            out.u32(m_audio->bytes_per_second());
-            out.u16(m_audio->block_align());
-            out.u16(m_audio->bits_per_sample);
-            out.u16(0); // no extra format bytes
-        }
-
-        out.chunk_header(tag::indx, super_index_header_size + super_index_entry_size * m_settings.max_segments);
-        out.u16(4); // longs per entry
-        out.u8(0);
-        out.u8(AVI_INDEX_OF_INDEXES);
-        out.u32(std::uint32_t(stream.super_index.size()));
-        out.u32(stream.chunk_id);
-        out.zeros(12);
-        for (const SuperEntry& entry : stream.super_index) {
-            out.u64(entry.offset);
-            out.u32(entry.size);
-            out.u32(entry.duration);
-        }
-        out.zeros(super_index_entry_size * (m_settings.max_segments - stream.super_index.size()));
-        end_list(strl);
+    if (is_video) {
+        out.chunk_header(tag::strf, bitmap_info_size);
+        out.u32(bitmap_info_size);
+        out.i32(std::int32_t(m_video.width));
+        out.i32(std::int32_t(m_video.height)); // positive: bottom-up
+        out.u16(1);
+        out.u16(24);
+        out.u32(m_video.codec == VideoCodec::Mjpeg ? tag::MJPG : BI_RGB);
+        out.u32(std::uint32_t(dib_image_size(m_video.width, m_video.height)));
+        out.zeros(16);
+    } else {
+        out.chunk_header(tag::strf, wave_format_size);
+        out.u16(WAVE_FORMAT_PCM);
+        out.u16(m_audio->channels);
+        out.u32(m_audio->samples_per_second);
+        out.u32(m_audio->bytes_per_second());
+        out.u16(m_audio->block_align());
+        out.u16(m_audio->bits_per_sample);
+        out.u16(0); // no extra format bytes
     }
 
-    std::size_t odml = begin_list(tag::odml);
-    out.chunk_header(tag::dmlh, dmlh_size);
-    out.u32(std::uint32_t(video.length));
-    out.zeros(dmlh_size - 4);
-    end_list(odml);
-    end_list(hdrl);
-
-    out.chunk_header(tag::LIST, std::uint32_t(first.movi_end > first.movi_list + 8 ? first.movi_end - first.movi_list - 8 : 4));
-    out.u32(tag::movi);
-    return out.take();
+    // The super index, with room for every RIFF the file may have.
+    out.chunk_header(tag::indx, super_index_header_size + super_index_entry_size * m_settings.max_segments);
+    out.u16(4); // longs per entry
+    out.u8(0);
+    out.u8(AVI_INDEX_OF_INDEXES);
+    out.u32(std::uint32_t(stream.super_index.size()));
+    out.u32(stream.chunk_id);
+    out.zeros(12);
+    for (const SuperEntry& entry : stream.super_index) {
+        out.u64(entry.offset);
+        out.u32(entry.size);
+        out.u32(entry.duration);
+    }
+    out.zeros(super_index_entry_size * (m_settings.max_segments - stream.super_index.size()));
+    out.end_list(strl);
 }
 
 std::optional<AviWriter::Placement> AviWriter::place_index(std::uint64_t lowest, std::uint64_t length) const {
@@ -290,51 +271,53 @@ Status AviWriter::fail(Error error) {
     return error;
 }
 
-Status AviWriter::write_checkpoint(std::uint64_t room_for_chunk, bool final_index) {
+Result<std::optional<AviWriter::Placement>> AviWriter::reserve_placement(std::uint64_t room_for_chunk) {
     const std::uint64_t length = index_block_size(0);
+    std::uint64_t max_chunk = 0;
+    for (const auto& stream : m_streams) max_chunk = std::max<std::uint64_t>(max_chunk, stream.max_chunk + 8);
+    // The gap in front of the new index holds about two intervals of data.
+    std::uint64_t slack = std::max({min_slack, 2 * m_bytes_since_checkpoint, 2 * max_chunk, 2 * room_for_chunk});
+    slack = std::min(slack, m_settings.segment_limit / 8);
+    // Behind the new index: room for the pending chunk, its index entries and a JUNK header,
+    // so that the final index always fits between the last chunk and the live index.
+    const std::uint64_t lowest = m_write_position + room_for_chunk + index_block_size(1) + junk_header;
+    for (std::uint64_t tried_slack : {slack, std::uint64_t(0)}) {
+        auto candidate = place_index(lowest + even(tried_slack), length);
+        if (!candidate) {
+            // Without room for a gap of the usual size this RIFF is as full as it usefully gets:
+            // a gap of nothing would cost a checkpoint for every chunk.
+            if (!m_chunks.empty()) return std::optional<Placement>();
+            continue;
+        }
+        // Reserve the gap and the index, so that the chunks and the final index that go there
+        // later never meet a full disk. Short of space, try again without the slack.
+        auto reserved = m_file.reserve(m_write_position, candidate->position + length - m_write_position);
+        if (reserved) return candidate;
+        if (tried_slack == 0) return reserved.release_error();
+    }
+    return std::optional<Placement>();
+}
+
+Status AviWriter::write_checkpoint(std::uint64_t room_for_chunk, bool final_index) {
     std::optional<Placement> placement;
     if (final_index) {
-        placement = place_index(m_write_position, length);
-    } else {
-        std::uint64_t max_chunk = 0;
-        for (const auto& stream : m_streams) max_chunk = std::max<std::uint64_t>(max_chunk, stream.max_chunk + 8);
-        std::uint64_t slack = std::max({min_slack, 2 * m_bytes_since_checkpoint, 2 * max_chunk, 2 * room_for_chunk});
-        slack = std::min(slack, m_settings.segment_limit / 8);
-        // Behind the new index: room for the pending chunk, its index entries and a JUNK header,
-        // so that the final index always fits between the last chunk and the live index.
-        std::uint64_t lowest = m_write_position + room_for_chunk + index_block_size(1) + junk_header;
-        bool roll_over = false;
-        for (std::uint64_t tried_slack : {slack, std::uint64_t(0)}) {
-            auto candidate = place_index(lowest + even(tried_slack), length);
-            if (!candidate) {
-                // Without room for a gap of the usual size this RIFF is as full as it usefully
-                // gets: a gap of nothing would cost a checkpoint for every chunk.
-                if (!m_chunks.empty()) {
-                    roll_over = true;
-                    break;
-                }
-                continue;
-            }
-            // Reserve the gap and the index, so that the chunks and the final index that go
-            // there later never meet a full disk. Short of space, try again without the slack.
-            auto reserved = m_file.reserve(m_write_position, candidate->position + length - m_write_position);
-            if (reserved) {
-                placement = candidate;
-                break;
-            }
-            if (tried_slack == 0) return fail(reserved.release_error());
-        }
-        if (roll_over || !placement) {
-            // Close this RIFF with its final index and go on in a new one.
-            if (m_chunks.empty()) return invalid_argument("chunk larger than a RIFF may be");
-            if (auto status = write_checkpoint(0, true); !status) return status;
-            return start_segment(room_for_chunk);
-        }
+        placement = place_index(m_write_position, index_block_size(0));
+        if (!placement) return fail(make_error(AVI_E_WRITE_FAULT, "no room for the index"));
+        return commit_index(*placement);
     }
-    if (!placement) return fail(make_error(AVI_E_WRITE_FAULT, "no room for the index"));
+    auto reserved = reserve_placement(room_for_chunk);
+    if (!reserved) return fail(reserved.release_error());
+    if (*reserved) return commit_index(**reserved);
+    // Close this RIFF with its final index and go on in a new one.
+    if (m_chunks.empty()) return invalid_argument("chunk larger than a RIFF may be");
+    if (auto status = write_checkpoint(0, true); !status) return status;
+    return start_segment(room_for_chunk);
+}
 
-    const std::uint64_t position = placement->position;
-    const bool above = placement->above_live;
+Status AviWriter::commit_index(const Placement& placement) {
+    const std::uint64_t length = index_block_size(0);
+    const std::uint64_t position = placement.position;
+    const bool above = placement.above_live;
     // The order keeps the file readable at every step: the new index and the JUNK that bridges
     // to it are written first, the headers are switched to it next, and the chunk chain from the
     // last chunk to the new index is closed last (or first, when that is harmless to the old headers).
@@ -350,8 +333,7 @@ Status AviWriter::write_checkpoint(std::uint64_t room_for_chunk, bool final_inde
         if (auto status = write_junk(m_write_position, position); !status) return fail(status.release_error());
     }
     const auto order = (above || !m_has_live_index) ? HeaderOrder::SegmentFirst : HeaderOrder::MainFirst;
-    if (auto status = switch_headers(position, order); !status)
-        return fail(status.release_error());
+    if (auto status = switch_headers(position, order); !status) return fail(status.release_error());
     if (above && position > m_write_position) {
         if (auto status = write_junk(m_write_position, position); !status) return fail(status.release_error());
     }

@@ -97,14 +97,23 @@ private:
 
     Status start();
     Status write_chunk(std::uint8_t stream, std::span<const std::uint8_t> data);
+    // Writes an index of everything so far and points the headers at it. A final index goes right
+    // after the last chunk; any other leaves a reserved gap in front of itself for the chunks to
+    // come, with room for `room_for_chunk` at least, and may end the RIFF to find one.
     Status write_checkpoint(std::uint64_t room_for_chunk, bool final_index);
+    // A place for the next live index with its gap reserved, or nothing when the RIFF is full.
+    Result<std::optional<Placement>> reserve_placement(std::uint64_t room_for_chunk);
+    Status commit_index(const Placement& placement);
     Status start_segment(std::uint64_t room_for_chunk);
     Status finish();
 
     std::uint64_t index_block_size(std::uint32_t extra_chunks_per_stream) const;
     // The ix## of every stream for the current RIFF, then idx1 in the first RIFF.
     std::vector<std::uint8_t> index_block() const;
+    // Everything from the file's start to the first movi's fourcc.
     std::vector<std::uint8_t> header_bytes() const;
+    void write_main_header(ByteWriter& out) const;
+    void write_stream_list(ByteWriter& out, std::size_t number) const;
     std::optional<Placement> place_index(std::uint64_t lowest, std::uint64_t length) const;
     Status write_junk(std::uint64_t position, std::uint64_t end);
     enum class HeaderOrder { MainFirst, SegmentFirst };

@@ -109,6 +109,18 @@ public:
         u32(size);
     }
 
+    // A LIST with its type; its size is filled in by end_list with the offset begin_list returns.
+    std::size_t begin_list(FourCC type) {
+        std::size_t at = size();
+        chunk_header(fourcc("LIST"), 0);
+        u32(type);
+        return at;
+    }
+    void end_list(std::size_t at) {
+        auto size = std::uint32_t(m_bytes.size() - at - 8);
+        for (int i = 0; i < 4; ++i) m_bytes[at + 4 + std::size_t(i)] = std::uint8_t(size >> (8 * i));
+    }
+
     std::size_t size() const { return m_bytes.size(); }
     std::vector<std::uint8_t>& buffer() { return m_bytes; }
     const std::vector<std::uint8_t>& buffer() const { return m_bytes; }
