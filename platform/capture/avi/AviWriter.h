@@ -30,6 +30,8 @@ namespace fk::capture::avi {
 //
 // Every failure is returned; after a write error the writer refuses further data, and close()
 // still leaves a valid file holding what was written up to the last complete chunk.
+//
+// One thread at a time: the recorder's capture thread owns its writer.
 class AviWriter {
 public:
     static Result<std::unique_ptr<AviWriter>> create(const std::filesystem::path& path, const VideoFormat& video,
