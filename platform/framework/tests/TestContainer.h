@@ -1,91 +1,66 @@
 #pragma once
 
-// A small container for the framework's tests: a client site that answers the in-place, control
-// and ambient questions of one control in a parent window, records property notifications, and an
-// event sink that records what the control raises.
+// The container side in the framework's tests: a site host that answers for one control in a parent
+// window and records what the control tells it, and a plain event sink for connection-point tests.
 
 #include "platform/automation/ComObject.h"
 #include "platform/automation/StdFont.h"
-#include "platform/framework/OleInterfaces.h"
+#include "platform/framework/ContainerSite.h"
 
 #include <vector>
 
 namespace fk::framework::testing {
 
-class TestSite final : public com::ComObject<TestSite, IOleClientSite, IOleInPlaceSite, IOleControlSite,
-                                             com::IDispatch, IPropertyNotifySink> {
+// A container's answers for one control, recording what the control tells it.
+class RecordingHost final : public SiteHost {
 public:
-    TestSite(HWND parent, RECT position) : m_parent(parent), position(position) {}
+    RecordingHost(HWND parent, RECT position) : m_parent(parent), m_position(position) {}
 
-    // IOleClientSite
-    HRESULT SaveObject() override { return core::S_OK; }
-    HRESULT ShowObject() override { return core::S_OK; }
-    // IOleInPlaceSite
-    HRESULT GetWindow(HWND* out) override {
-        *out = m_parent;
-        return core::S_OK;
-    }
-    HRESULT CanInPlaceActivate() override { return allow_activation ? core::S_OK : core::S_FALSE; }
-    HRESULT OnInPlaceActivate() override {
-        ++activations;
-        return core::S_OK;
-    }
-    HRESULT GetWindowContext(RECT* p, RECT* clip) override {
-        *p = position;
-        *clip = position;
-        return core::S_OK;
-    }
-    HRESULT OnInPlaceDeactivate() override {
-        ++deactivations;
-        return core::S_OK;
-    }
-    HRESULT OnPosRectChange(const RECT& wanted) override {
-        requested.push_back(wanted);
-        position = wanted;
-        if (control) return control->SetObjectRects(wanted, wanted);
-        return core::S_OK;
-    }
-    // IOleControlSite
-    HRESULT OnControlInfoChanged() override { return core::S_OK; }
-    HRESULT OnFocus(bool got) override {
-        focus_notices.push_back(got);
-        return core::S_OK;
-    }
-    // IDispatch: the ambient properties.
-    HRESULT GetIDsOfNames(std::span<const std::u16string>, DISPID*) override { return core::E_NOTIMPL; }
-    HRESULT Invoke(DISPID id, com::WORD, com::DispParams&, com::Variant* result, com::ExcepInfo*) override {
-        com::Variant value;
+    HWND parent_window() override { return m_parent; }
+    RECT position() override { return m_position; }
+    core::Result<com::Variant> ambient(DISPID id) override {
         switch (id) {
-        case DISPID_AMBIENT_DISPLAYNAME: value = com::Variant(display_name); break;
-        case DISPID_AMBIENT_USERMODE: value = com::Variant(user_mode); break;
-        case DISPID_AMBIENT_BACKCOLOR: value = com::Variant(std::uint32_t(0x00C0FFEE)); break;
+        case DISPID_AMBIENT_DISPLAYNAME: return com::Variant(display_name);
+        case DISPID_AMBIENT_USERMODE: return com::Variant(user_mode);
+        case DISPID_AMBIENT_BACKCOLOR: return com::Variant(std::uint32_t(0x00C0FFEE));
         case DISPID_AMBIENT_FONT:
-            value = com::Variant(com::ComPtr<com::IDispatch>(com::StdFont::create(com::FontDesc{u"Verdana", 9}).get()));
-            break;
-        default: return core::DISP_E_MEMBERNOTFOUND;
+            return com::Variant(com::ComPtr<com::IDispatch>(com::StdFont::create(com::FontDesc{u"Verdana", 9}).get()));
+        default: return core::Error::from(core::DISP_E_MEMBERNOTFOUND);
         }
-        if (result) *result = value;
-        return core::S_OK;
     }
-    // IPropertyNotifySink
-    HRESULT OnChanged(DISPID id) override {
-        changes.push_back(id);
-        return core::S_OK;
+    bool can_activate() override { return allow_activation; }
+    void event_raised(std::u16string_view name, DISPID id, std::vector<com::Variant>& args) override {
+        std::vector<com::Variant> values;
+        for (const auto& a : args)
+            values.push_back(a.deref());
+        events.push_back({std::u16string(name), id, std::move(values)});
+        if (id == DISPID_ERROREVENT && cancel_display && args.size() == 7) (void)args[6].assign(com::Variant(true));
     }
-    HRESULT OnRequestEdit(DISPID) override { return core::S_OK; }
+    void property_changed(DISPID id) override { changes.push_back(id); }
+    void focus_changed(bool got) override { focus_notices.push_back(got); }
+    RECT position_requested(const RECT& wanted) override {
+        requested.push_back(wanted);
+        m_position = wanted;
+        return wanted;
+    }
 
-    IOleInPlaceObject* control = nullptr; // not owned
-    RECT position;
+    struct Event {
+        std::u16string name;
+        DISPID id;
+        std::vector<com::Variant> args;
+    };
     bool allow_activation = true;
+    bool cancel_display = false;
     std::u16string display_name = u"TestCtl1";
     bool user_mode = true;
-    int activations = 0, deactivations = 0;
-    std::vector<RECT> requested;
-    std::vector<bool> focus_notices;
+    std::vector<Event> events;
     std::vector<DISPID> changes;
+    std::vector<bool> focus_notices;
+    std::vector<RECT> requested;
 
 private:
     HWND m_parent;
+    RECT m_position;
 };
 
 struct RaisedEvent {

@@ -91,6 +91,8 @@ protected:
         ASSERT_EQ(m_module->register_server(), S_OK);
     }
     void TearDown() override {
+        for (auto& site : m_sites)
+            site->detach();
         for (HWND h : m_windows)
             if (IsWindow(h)) fk::win::DestroyWindow(h);
         fk::win::pump_pending();
@@ -110,14 +112,19 @@ protected:
         return h;
     }
     // Sites the control in a new parent window at `position` and activates it in place.
-    ComPtr<TestSite> activate(IDispatch* control, RECT position) {
-        auto site = make_com<TestSite>(parent(), position);
-        auto object = query<IOleObject>(control);
-        site->control = query<IOleInPlaceObject>(control).get();
-        EXPECT_EQ(object->SetClientSite(site.get()), S_OK);
-        EXPECT_EQ(object->DoVerb(OLEIVERB_INPLACEACTIVATE, site.get(), nullptr, nullptr), S_OK);
-        return site;
+    RecordingHost& activate(IDispatch* control, RECT position, bool allow = true) {
+        m_hosts.push_back(std::make_unique<RecordingHost>(parent(), position));
+        RecordingHost& host = *m_hosts.back();
+        host.allow_activation = allow;
+        auto site = ContainerSite::attach(control, host);
+        EXPECT_TRUE(site);
+        if (!site) return host;
+        m_sites.push_back(site.value());
+        auto active = site.value()->activate();
+        EXPECT_EQ(active.code(), allow ? S_OK : E_FAIL);
+        return host;
     }
+    ContainerSite& site() { return *m_sites.back(); }
     static HWND window_of(IDispatch* control) {
         HWND hwnd = nullptr;
         query<IOleInPlaceObject>(control)->GetWindow(&hwnd);
@@ -131,6 +138,8 @@ protected:
 
     std::shared_ptr<Module> m_module;
     std::vector<HWND> m_windows;
+    std::vector<std::unique_ptr<RecordingHost>> m_hosts;
+    std::vector<ComPtr<ContainerSite>> m_sites;
 };
 
 TEST_F(FrameworkControl, RegistersItsClassAndTypeLibraryAndRemovesThem) {
@@ -214,12 +223,7 @@ TEST_P(FrameworkControlSet, StoresTheValueAndRunsTheChangeHandler) {
     const SetCase& c = GetParam();
     auto control = create();
     ASSERT_TRUE(control);
-    auto site = activate(control.get(), RECT{0, 0, 100, 50});
-    auto container = control.query<IConnectionPointContainer>();
-    ComPtr<IConnectionPoint> notify;
-    ASSERT_EQ(container->FindConnectionPoint(IPropertyNotifySink::iid, notify.put()), S_OK);
-    DWORD cookie = 0;
-    ASSERT_EQ(notify->Advise(site->unknown(), &cookie), S_OK);
+    RecordingHost& host = activate(control.get(), RECT{0, 0, 100, 50});
 
     // By name, in any case, and then by id: each set runs the handler, also with the same value.
     ASSERT_TRUE(put_property(control.get(), c.property, c.value));
@@ -230,8 +234,7 @@ TEST_P(FrameworkControlSet, StoresTheValueAndRunsTheChangeHandler) {
     EXPECT_EQ(got.value(), c.expected) << got->debug_string();
     EXPECT_EQ(get_i4(control.get(), u"HandlerCalls"), 2 * c.handler_runs);
     // Handlers mark the control modified, which tells the container; stored-only properties do not.
-    EXPECT_EQ(site->changes.size(), std::size_t(2 * c.handler_runs));
-    EXPECT_EQ(notify->Unadvise(cookie), S_OK);
+    EXPECT_EQ(host.changes, std::vector<DISPID>(2 * c.handler_runs, DISPID_UNKNOWN));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -285,7 +288,7 @@ TEST_F(FrameworkControl, ThrowErrorReachesTheCallerAsAnAutomationException) {
 TEST_F(FrameworkControl, FireErrorRaisesTheStockErrorEventAndShowsABoxUnlessCancelled) {
     auto control = create();
     ASSERT_TRUE(control);
-    auto site = activate(control.get(), RECT{0, 0, 100, 50});
+    RecordingHost& host = activate(control.get(), RECT{0, 0, 100, 50});
 
     // The stock Error event is part of the class's event interface, so hosts bind it by name.
     std::shared_ptr<const CoclassDescription> info;
@@ -319,6 +322,10 @@ TEST_F(FrameworkControl, FireErrorRaisesTheStockErrorEventAndShowsABoxUnlessCanc
     EXPECT_EQ(std::uint32_t(e.args[2].i4()), 0x800A0005u);
     EXPECT_EQ(e.args[3], Variant(u"test_framework_control")); // the application name
     EXPECT_EQ(e.args[6], Variant(false));
+    // The site passes the event on to its container by name.
+    ASSERT_EQ(host.events.size(), 1u);
+    EXPECT_EQ(host.events[0].name, u"Error");
+    EXPECT_EQ(host.events[0].args.at(1), Variant(u"Error while creating out file"));
     ASSERT_EQ(agent.seen.size(), 1u);
     EXPECT_EQ(agent.seen[0].kind, ModalKind::MessageBox);
     EXPECT_EQ(agent.seen[0].caption, u"test_framework_control");
@@ -331,6 +338,11 @@ TEST_F(FrameworkControl, FireErrorRaisesTheStockErrorEventAndShowsABoxUnlessCanc
     EXPECT_EQ(sink->events.size(), 2u);
     EXPECT_EQ(agent.seen.size(), 1u);
     EXPECT_EQ(point->Unadvise(cookie), S_OK);
+    // So does the container's own handler.
+    host.cancel_display = true;
+    ASSERT_TRUE(call_method(control.get(), u"ReportError", {Variant(u"quiet too")}));
+    EXPECT_EQ(agent.seen.size(), 1u);
+    EXPECT_EQ(host.events.size(), 3u);
 }
 
 TEST_F(FrameworkControl, EventsReachSinksUnlessFrozen) {
@@ -365,7 +377,7 @@ TEST_F(FrameworkControl, ByReferenceOutputsComeBackChanged) {
     EXPECT_EQ(cx.i4(), 100); // the size of a new control
     EXPECT_EQ(cy.i4(), 50);
 
-    auto site = activate(control.get(), RECT{10, 20, 210, 140});
+    activate(control.get(), RECT{10, 20, 210, 140});
     ASSERT_TRUE(call_method(control.get(), u"GetSize", {Variant::by_ref(cx), Variant::by_ref(cy)}));
     EXPECT_EQ(cx.i4(), 200);
     EXPECT_EQ(cy.i4(), 120);
@@ -448,8 +460,7 @@ TEST_F(FrameworkControl, WindowIsCreatedInThePlaceTheSiteGivesMovedAndDestroyed)
     auto control = create();
     ASSERT_TRUE(control);
     EXPECT_EQ(window_of(control.get()), nullptr);
-    auto site = activate(control.get(), RECT{10, 20, 110, 70});
-    EXPECT_EQ(site->activations, 1);
+    RecordingHost& host = activate(control.get(), RECT{10, 20, 110, 70});
     HWND hwnd = window_of(control.get());
     ASSERT_TRUE(IsWindow(hwnd));
     HWND parent_window = m_windows.back();
@@ -470,6 +481,8 @@ TEST_F(FrameworkControl, WindowIsCreatedInThePlaceTheSiteGivesMovedAndDestroyed)
     EXPECT_TRUE(IsWindow(child));
     EXPECT_TRUE(IsChild(hwnd, child));
     EXPECT_EQ(get_property(control.get(), u"AmbientName").value(), Variant(u"TestCtl1"));
+    fk::win::SetFocus(hwnd);
+    EXPECT_EQ(host.focus_notices, std::vector<bool>{true});
 
     // The container moves and resizes it.
     auto in_place = control.query<IOleInPlaceObject>();
@@ -483,7 +496,7 @@ TEST_F(FrameworkControl, WindowIsCreatedInThePlaceTheSiteGivesMovedAndDestroyed)
     control.query<IOleObject>()->GetExtent(&extent);
     EXPECT_EQ(extent, (SIZEL{5292, 2646}));
     // Activating again shows the same window.
-    EXPECT_EQ(control.query<IOleObject>()->DoVerb(OLEIVERB_INPLACEACTIVATE, site.get(), nullptr, nullptr), S_OK);
+    EXPECT_TRUE(site().activate());
     EXPECT_EQ(window_of(control.get()), hwnd);
 
     // Deactivating destroys the control's window and the child it made.
@@ -492,17 +505,13 @@ TEST_F(FrameworkControl, WindowIsCreatedInThePlaceTheSiteGivesMovedAndDestroyed)
     EXPECT_FALSE(IsWindow(child));
     EXPECT_EQ(window_of(control.get()), nullptr);
     EXPECT_EQ(get_i4(control.get(), u"ChildWindow"), 0);
-    EXPECT_EQ(site->deactivations, 1);
+    EXPECT_TRUE(host.requested.empty());
 }
 
 TEST_F(FrameworkControl, ASiteThatRefusesActivationGetsNoWindow) {
     auto control = create();
     ASSERT_TRUE(control);
-    auto site = make_com<TestSite>(parent(), RECT{0, 0, 50, 50});
-    site->allow_activation = false;
-    auto object = control.query<IOleObject>();
-    ASSERT_EQ(object->SetClientSite(site.get()), S_OK);
-    EXPECT_EQ(object->DoVerb(OLEIVERB_INPLACEACTIVATE, site.get(), nullptr, nullptr), E_FAIL);
+    activate(control.get(), RECT{0, 0, 50, 50}, false);
     EXPECT_EQ(window_of(control.get()), nullptr);
     // Without a site, the parent window given to DoVerb is used.
     auto lone = create();
@@ -518,7 +527,7 @@ TEST_F(FrameworkControl, ASiteThatRefusesActivationGetsNoWindow) {
 TEST_F(FrameworkControl, OnDrawPaintsThePatternAroundItsChildWindow) {
     auto control = create();
     ASSERT_TRUE(control);
-    auto site = activate(control.get(), RECT{20, 20, 140, 80});
+    activate(control.get(), RECT{20, 20, 140, 80});
     HWND hwnd = window_of(control.get());
     ASSERT_TRUE(hwnd);
     std::string png = (std::filesystem::temp_directory_path() /
