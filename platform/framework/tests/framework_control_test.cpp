@@ -7,6 +7,7 @@
 
 #include "platform/automation/ConnectionPoint.h"
 #include "platform/automation/Dispatch.h"
+#include "platform/automation/FormText.h"
 #include "platform/automation/ModuleLoader.h"
 #include "platform/automation/PersistInterfaces.h"
 #include "platform/automation/Registry.h"
@@ -431,6 +432,16 @@ TEST_F(FrameworkControl, PropertiesRoundTripThroughABagAndAStream) {
     EXPECT_EQ(get_i4(copy.get(), u"Limit"), 5);
     EXPECT_EQ(get_property(copy.get(), u"Path").value(), Variant(u"c:\\ação.avi"));
     EXPECT_EQ(get_i4(copy.get(), u"HandlerCalls"), 0);
+
+    // The bag goes through a form file unchanged, the framework's entries included.
+    FormBlock form{u"Form", u"Form1", {}, {FormBlock{kTestCtrlProgId, u"Ctl1", bag.to_form(), {}}}};
+    std::string text = FormText::write(form);
+    EXPECT_NE(text.find("_Version = 65536"), std::string::npos) << text;
+    auto parsed = FormText::parse(text, FormText::Options{});
+    ASSERT_TRUE(parsed) << to_utf8(parsed.error().description);
+    auto from_form = PropertyBag::from_form(parsed->children.at(0).properties);
+    ASSERT_TRUE(from_form);
+    EXPECT_EQ(from_form.value(), bag);
 
     // A stream keeps the same values in exchange order.
     PropertyStream stream;
