@@ -495,6 +495,12 @@ TEST_F(FrameworkControl, WindowIsCreatedInThePlaceTheSiteGivesMovedAndDestroyed)
     fk::win::SetFocus(hwnd);
     EXPECT_EQ(host.focus_notices, std::vector<bool>{true});
 
+    // A change handler's InvalidateControl leaves the window to repaint.
+    fk::win::UpdateWindow(hwnd);
+    EXPECT_FALSE(fk::win::GetUpdateRect(hwnd, nullptr, fk::win::FALSE));
+    ASSERT_TRUE(put_property(control.get(), u"Caption", Variant(u"again")));
+    EXPECT_TRUE(fk::win::GetUpdateRect(hwnd, nullptr, fk::win::FALSE));
+
     // The container moves and resizes it.
     auto in_place = control.query<IOleInPlaceObject>();
     ASSERT_EQ(in_place->SetObjectRects(RECT{30, 40, 230, 140}, RECT{30, 40, 230, 140}), S_OK);

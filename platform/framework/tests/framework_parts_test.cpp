@@ -5,6 +5,7 @@
 #include "platform/framework/ControlModule.h"
 #include "platform/framework/OleControl.h"
 #include "platform/framework/PictureHolder.h"
+#include "platform/framework/tests/TestContainer.h"
 
 #include "platform/automation/Dispatch.h"
 #include "platform/gdi/Gdi.h"
@@ -99,6 +100,30 @@ TEST(FrameworkMembers, PersistenceDeclaredWithThePropertyExchangesTheMembers) {
     ASSERT_EQ(saved.size(), 5u); // _ExtentX, _ExtentY, _StockProps, Count, Name (Enabled at its default)
     EXPECT_EQ(saved.entries()[3].key, u"Count");
     EXPECT_EQ(saved.entries()[4].value, Variant(u"loaded"));
+}
+
+TEST(FrameworkMembers, AmbientPropertiesComeFromTheSiteOrTheirDefaults) {
+    auto control = make_com<MiniCtrl>();
+    EXPECT_EQ(control->AmbientDisplayName(), u"");
+    EXPECT_EQ(control->AmbientUserMode(), fk::win::TRUE);
+    EXPECT_EQ(control->AmbientBackColor(), 0x80000005u);
+    ASSERT_TRUE(control->AmbientFont());
+
+    fk::framework::testing::RecordingHost host(nullptr, RECT{0, 0, 10, 10});
+    host.display_name = u"Mini1";
+    host.user_mode = false;
+    auto site = ContainerSite::attach(control->unknown(), host);
+    ASSERT_TRUE(site);
+    EXPECT_EQ(control->AmbientDisplayName(), u"Mini1");
+    EXPECT_EQ(control->AmbientUserMode(), fk::win::FALSE);
+    EXPECT_EQ(control->AmbientBackColor(), 0x00C0FFEEu);
+    auto font = control->AmbientFont();
+    EXPECT_EQ(get_property(font.get(), u"Name").value(), Variant(u"Verdana"));
+    // Without a parent window there is nothing to activate in.
+    EXPECT_FALSE(site.value()->activate());
+    site.value()->detach();
+    EXPECT_EQ(control->client_site(), nullptr);
+    EXPECT_EQ(control->AmbientDisplayName(), u"");
 }
 
 TEST(FrameworkExchange, OneRoutineServesLoadingSavingAndResetting) {
