@@ -39,6 +39,7 @@ LRESULT control_window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         control->m_hWnd = nullptr;
+        control->m_destroying = false;
         return DefWindowProcW(hwnd, message, wparam, lparam);
     }
     return control->WindowProc(message, wparam, lparam);
@@ -363,6 +364,7 @@ BOOL COleControl::OnSetObjectRects(const RECT* lprcPosRect, const RECT*) {
 
 BOOL COleControl::DestroyWindow() {
     if (!m_hWnd) return FALSE;
+    m_destroying = true;
     return ::fk::win::DestroyWindow(m_hWnd);
 }
 
@@ -396,6 +398,12 @@ int COleControl::OnCreate(CREATESTRUCT*) {
 }
 
 LRESULT COleControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    // The window goes without DestroyWindow having been called (its parent was destroyed): the
+    // control's own teardown runs all the same, while its windows still exist.
+    if (message == WM_DESTROY && !m_destroying) {
+        m_destroying = true;
+        DestroyWindow();
+    }
     if (m_messages)
         if (auto handled = m_messages->dispatch(m_self, message, wParam, lParam)) return *handled;
     switch (message) {

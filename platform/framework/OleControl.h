@@ -89,6 +89,7 @@ public:
 
     // ---- Hooks a control overrides ----
     // Destroys the control's window (and, in an override, the windows the control made first).
+    // It also runs when the window goes with its parent, before the window is destroyed.
     virtual BOOL DestroyWindow();
     // Exchanges the persistent properties. The base exchanges the extent and the stock-property mask
     // (_ExtentX, _ExtentY, _StockProps), then the map's properties declared with persist().
@@ -187,6 +188,7 @@ private:
     std::int32_t m_stock_props = 0;
     BOOL m_bModified = win::FALSE;
     int m_freeze = 0;
+    bool m_destroying = false; // DestroyWindow has run for the current window
 };
 
 } // namespace fk::framework

@@ -525,6 +525,28 @@ TEST_F(FrameworkControl, WindowIsCreatedInThePlaceTheSiteGivesMovedAndDestroyed)
     EXPECT_TRUE(host.requested.empty());
 }
 
+TEST_F(FrameworkControl, AWindowThatGoesWithItsParentRunsTheControlsTeardown) {
+    auto control = create();
+    ASSERT_TRUE(control);
+    activate(control.get(), RECT{0, 0, 60, 40});
+    HWND hwnd = window_of(control.get());
+    auto child = fk::win::handle_cast<HWND>(std::uint32_t(get_i4(control.get(), u"ChildWindow")));
+    ASSERT_TRUE(IsWindow(child));
+    fk::win::DestroyWindow(m_windows.back());
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_EQ(window_of(control.get()), nullptr);
+    EXPECT_EQ(get_i4(control.get(), u"ChildWindow"), 0); // the control's DestroyWindow ran
+    // The control can be activated again in another window.
+    auto again = make_parent();
+    m_windows.push_back(again);
+    RECT where{0, 0, 30, 30};
+    site().detach();
+    EXPECT_EQ(control.query<IOleObject>()->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, again, &where), S_OK);
+    EXPECT_TRUE(IsChild(again, window_of(control.get())));
+    EXPECT_TRUE(IsWindow(fk::win::handle_cast<HWND>(std::uint32_t(get_i4(control.get(), u"ChildWindow")))));
+}
+
 TEST_F(FrameworkControl, ASiteThatRefusesActivationGetsNoWindow) {
     auto control = create();
     ASSERT_TRUE(control);
