@@ -36,7 +36,6 @@ std::array<std::uint8_t, 5> glyph(char c) {
     case '9': return {7, 5, 7, 1, 7};
     case ':': return {0, 2, 0, 2, 0};
     case '.': return {0, 0, 0, 0, 2};
-    case '#': return {5, 7, 5, 7, 5};
     default: return {0, 0, 0, 0, 0};
     }
 }
@@ -91,7 +90,7 @@ void draw_caption(Frame& frame, const std::string& text) {
 
 std::string caption_text(std::uint32_t number, std::uint32_t time_ms) {
     char text[48];
-    std::snprintf(text, sizeof text, "#%u %u:%02u.%03u", number, time_ms / 60000, time_ms / 1000 % 60,
+    std::snprintf(text, sizeof text, "%u  %u:%02u.%03u", number, time_ms / 60000, time_ms / 1000 % 60,
                   time_ms % 1000);
     return text;
 }
