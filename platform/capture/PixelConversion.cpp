@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace fk::capture {
 
@@ -64,13 +65,18 @@ namespace {
 struct JpegErrorManager {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
+    bool truncated;
 };
 
 void jpeg_fail(j_common_ptr info) {
     std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
 }
 
-void jpeg_quiet(j_common_ptr, int) {}
+// Warnings are common in camera JPEGs (extra bytes before a marker) and harmless, except a picture
+// that ends early: the library fills the rest with grey, which must not be shown as a frame.
+void jpeg_warning(j_common_ptr info, int level) {
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<JpegErrorManager*>(info->err)->truncated = true;
+}
 
 // RAII owner of a decompression object.
 struct Decompressor {
@@ -79,7 +85,7 @@ struct Decompressor {
     Decompressor() {
         info.err = jpeg_std_error(&error.manager);
         error.manager.error_exit = jpeg_fail;
-        error.manager.emit_message = jpeg_quiet;
+        error.manager.emit_message = jpeg_warning;
         jpeg_create_decompress(&info);
     }
     ~Decompressor() { jpeg_destroy_decompress(&info); }
@@ -102,7 +108,7 @@ bool decode_rows(Decompressor& d, const std::uint8_t* data, std::size_t size, Fr
         jpeg_read_scanlines(&d.info, &row, 1);
     }
     jpeg_finish_decompress(&d.info);
-    return true;
+    return !d.error.truncated;
 }
 
 } // namespace
