@@ -121,9 +121,10 @@ bool CaptureWindow::connect(std::size_t index) {
     if (m_stopping) return false;
     auto const drivers = installed_drivers();
     if (index >= drivers.size()) return false;
+    // Connecting replaces the driver: the old one lets go of its device first.
+    disconnect();
     auto driver = open_driver(drivers[index]);
     if (!driver) return false;
-    disconnect();
     m_driver = driver.release_value();
     m_driver_index = index;
     FramePumpEvents events;

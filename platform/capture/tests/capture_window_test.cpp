@@ -43,6 +43,8 @@ const RecordCase kRecordCases[] = {
     {"SetScroll", WM_CAP_SET_SCROLL, 0},
 };
 
+void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.name; }
+
 class RecordWithoutDriver : public CaptureTest, public ::testing::WithParamInterface<RecordCase> {};
 
 TEST_P(RecordWithoutDriver, AnswersFalseAndLeavesTheRecord) {
@@ -76,6 +78,8 @@ const WrongSizeCase kWrongSizes[] = {
     {"GetSequenceShort", WM_CAP_GET_SEQUENCE_SETUP, sizeof(CAPTUREPARMS) - 4},
     {"SetSequenceShort", WM_CAP_SET_SEQUENCE_SETUP, sizeof(CAPTUREPARMS) - 4},
 };
+
+void PrintTo(const WrongSizeCase& c, std::ostream* out) { *out << c.name; }
 
 class RecordOfWrongSize : public CaptureTest, public ::testing::WithParamInterface<WrongSizeCase> {};
 
@@ -183,6 +187,24 @@ TEST_F(CaptureTest, CapsOfTheTestPattern) {
     EXPECT_FALSE(SendMessageW(window, WM_CAP_DLG_VIDEODISPLAY, 0, 0));
 }
 
+TEST_F(CaptureTest, ConnectingAgainReplacesTheDriverAndAnUnknownIndexKeepsIt) {
+    configure_drivers({u"testpattern", u"testpattern"});
+    HWND window = make_capture_window();
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_DRIVER_CONNECT, 0, 0));
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_SET_PREVIEW, TRUE, 0));
+    EXPECT_FALSE(SendMessageW(window, WM_CAP_DRIVER_CONNECT, 2, 0));
+    CAPDRIVERCAPS caps;
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_DRIVER_GET_CAPS, sizeof caps, LPARAM(&caps)));
+    EXPECT_EQ(caps.wDeviceIndex, 0u);
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_DRIVER_CONNECT, 1, 0));
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_DRIVER_GET_CAPS, sizeof caps, LPARAM(&caps)));
+    EXPECT_EQ(caps.wDeviceIndex, 1u);
+    CAPSTATUS status;
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_GET_STATUS, sizeof status, LPARAM(&status)));
+    EXPECT_FALSE(status.fLiveWindow); // a new connection starts without preview
+    EXPECT_EQ(status.wNumVideoAllocated, 0u);
+}
+
 // ---- Video format -------------------------------------------------------------------------------
 
 BITMAPINFOHEADER video_format(HWND window) {
@@ -233,6 +255,8 @@ const FormatCase kRefusedFormats[] = {
     {"TooSmall", 15, 240, 24},     {"TooWide", 1921, 240, 24}, {"TooTall", 320, 1081, 24},
     {"ZeroHeight", 320, 0, 24},    {"TopDown", 320, -240, 24}, {"EightBit", 320, 240, 8},
 };
+
+void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.name; }
 
 class RefusedFormat : public CaptureTest, public ::testing::WithParamInterface<FormatCase> {};
 

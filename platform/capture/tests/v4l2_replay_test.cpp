@@ -210,6 +210,8 @@ struct PayloadCase {
     std::uint32_t format;
 };
 
+void PrintTo(const PayloadCase& c, std::ostream* out) { *out << c.name; }
+
 class V4l2Frames : public V4l2Test, public ::testing::WithParamInterface<PayloadCase> {};
 
 std::uint32_t dib_pixel(const std::uint8_t* dib, int x, int y_from_top) {
