@@ -311,7 +311,9 @@ bool CaptureWindow::get_status(WPARAM size, LPARAM record) {
     out.fUsingDefaultPalette = TRUE;
     std::error_code error;
     out.fCapFileExists = std::filesystem::exists(com::map_dos_path(m_capture_file), error);
-    out.dwCurrentVideoFrame = m_current ? m_current->number : 0;
+    // In overlay the frame shown is the frame thread's latest.
+    auto const shown = m_overlay ? m_pump->latest() : m_current;
+    out.dwCurrentVideoFrame = shown ? shown->number : 0;
     out.dwCurrentVideoFramesDropped = counters.dropped;
     out.dwCurrentTimeElapsedMS = counters.elapsed_ms;
     out.fCapturingNow = m_capturing.load();

@@ -116,9 +116,10 @@ TEST_F(CaptureTest, OverlayDrawsStraightIntoTheWindow) {
     HWND window = make_capture_window(320, 240);
     ASSERT_TRUE(SendMessageW(window, WM_CAP_DRIVER_CONNECT, 0, 0));
     ASSERT_TRUE(SendMessageW(window, WM_CAP_SET_OVERLAY, TRUE, 0));
-    ASSERT_TRUE(pump_until([&] { return status_of(window).fOverlayWindow && status_of(window).wNumVideoAllocated; }));
-    pump_for(100);
+    ASSERT_TRUE(pump_until([&] { return status_of(window).dwCurrentVideoFrame >= 3; }));
+    EXPECT_TRUE(status_of(window).fOverlayWindow);
     ASSERT_TRUE(SendMessageW(window, WM_CAP_SET_OVERLAY, FALSE, 0));
+    std::uint32_t const shown = status_of(window).dwCurrentVideoFrame;
     std::string const png = path_in_home("overlay.png");
     ASSERT_TRUE(window::screenshot_window(window, png));
     std::string const output = read_png(png, 320, 240, {});
@@ -128,7 +129,7 @@ TEST_F(CaptureTest, OverlayDrawsStraightIntoTheWindow) {
     std::uint32_t number = 0;
     in >> width >> height >> number;
     EXPECT_EQ(width, 320) << output;
-    EXPECT_GT(number, 0u);
+    EXPECT_EQ(number, shown); // the last frame drawn stays in the window
 }
 
 // ---- Dialogs ------------------------------------------------------------------------------------
