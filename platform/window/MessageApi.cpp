@@ -233,6 +233,7 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     }
     if (handle_value(hwnd) == desktop_handle_value) return 0;
     std::shared_ptr<ThreadQueue> target;
+    fk::window::AnyThreadHandler any_thread = nullptr;
     {
         auto& wm = WindowManager::instance();
         Lock lock = wm.lock();
@@ -242,8 +243,10 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             return 0;
         }
         target = w->queue;
+        if (w->window_class) any_thread = w->window_class->any_thread_handler;
     }
     if (target.get() == &current_queue()) return call_window(hwnd, message, wparam, lparam);
+    if (LRESULT answer = 0; any_thread && any_thread(hwnd, message, wparam, lparam, &answer)) return answer;
     return send_to_other_thread(target, hwnd, message, wparam, lparam);
 }
 
@@ -476,3 +479,16 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
 }
 
 } // namespace fk::win
+
+namespace fk::window {
+
+bool set_any_thread_handler(std::u16string_view class_name, AnyThreadHandler handler) {
+    auto& wm = WindowManager::instance();
+    Lock lock = wm.lock();
+    auto window_class = wm.find_class(class_name);
+    if (!window_class) return false;
+    window_class->any_thread_handler = handler;
+    return true;
+}
+
+} // namespace fk::window

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/window/AnyThreadMessages.h"
 #include "platform/window/WinUser.h"
 
 #include <string>
@@ -21,6 +22,7 @@ struct WindowClass {
     win::HBRUSH background = nullptr;
     std::u16string menu_name;
     int window_count = 0;
+    AnyThreadHandler any_thread_handler = nullptr; // see AnyThreadMessages.h
 };
 
 } // namespace fk::window
