@@ -57,6 +57,14 @@ std::vector<bool> by_ref_params(IDispatch* object, std::u16string_view method, s
     return flags;
 }
 
+// The last property of the path, with its index when the script gave one (`List(0)`).
+core::Result<Variant> read_property(IDispatch* object, const Target& target) {
+    std::u16string const name = from_utf8(target.path.back());
+    if (!target.property_index) return com::get_property(object, name);
+    return com::invoke_by_name(object, name, com::DISPATCH_PROPERTYGET | com::DISPATCH_METHOD,
+                               {Variant(std::int32_t(*target.property_index))});
+}
+
 std::optional<std::int32_t> integer_arg(const Variant& v) {
     auto const number = v.deref().to_i4();
     if (!number) return std::nullopt;
@@ -86,7 +94,7 @@ void Interpreter::do_set(const Command& c, vb::EventCall* e) {
 void Interpreter::do_get(const Command& c) {
     auto object = resolve_object(c.target);
     if (!object) return;
-    auto const got = com::get_property(object->get(), from_utf8(c.target.path.back()));
+    auto const got = read_property(object->get(), c.target);
     if (!got) return fail("error " + c.target.text() + ": " + error_text(got.error()));
     print(c.target.text() + " = " + format_value(*got));
 }
@@ -122,7 +130,7 @@ void Interpreter::do_expect(const Command& c, vb::EventCall* e) {
     }
     auto object = resolve_object(c.target);
     if (!object) return;
-    auto const got = com::get_property(object->get(), from_utf8(c.target.path.back()));
+    auto const got = read_property(object->get(), c.target);
     if (!got) return fail("error " + c.target.text() + ": " + error_text(got.error()));
     Variant const expected = value(c.values[0], e);
     if (!value_matches(*got, expected))
@@ -326,6 +334,7 @@ void Interpreter::do_wait(const Command& c, vb::EventCall* e) {
     do {
         win::pump_pending();
         if (m_idle && !m_idle()) break;
+        if (stopping()) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     } while (std::chrono::steady_clock::now() < deadline);
     win::pump_pending();

@@ -46,6 +46,9 @@ public:
     std::size_t size() const { return m_entries.size(); }
     bool empty() const { return m_entries.empty(); }
     const std::vector<Entry>& entries() const { return m_entries; }
+    // The keys read() was asked for, in order, present or not: a host tells from them which stored
+    // keys the control does not know and which key a load that failed read last.
+    const std::vector<std::u16string>& keys_read() const { return m_keys_read; }
 
     // The keys of a form file block (groups are fonts) and back.
     static core::Result<PropertyBag> from_form(const std::vector<FormProperty>& properties);
@@ -58,6 +61,7 @@ private:
     const Entry* find(std::u16string_view key) const;
     Entry* find(std::u16string_view key);
     std::vector<Entry> m_entries;
+    mutable std::vector<std::u16string> m_keys_read;
 };
 
 // True when a and b are equal as property values (the comparison write() uses).

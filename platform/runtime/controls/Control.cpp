@@ -165,7 +165,12 @@ std::vector<Control*> Control::children() const {
 }
 
 core::Status Control::move(int left, int top, int width, int height) {
-    if (width < 0 || height < 0) return runtime_error(380);
+    // Drawing surfaces are allocated at the control's size: a size beyond any screen would cost
+    // memory out of proportion to what can be seen, so it is refused as an invalid value.
+    constexpr int max_pixels = 16384;
+    if (width < 0 || height < 0 || width / twips_per_pixel_x() > max_pixels ||
+        height / twips_per_pixel_y() > max_pixels)
+        return runtime_error(380);
     set_geometry_fields(left, top, width, height);
     return {};
 }
