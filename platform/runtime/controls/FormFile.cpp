@@ -198,16 +198,16 @@ core::Status FormImpl::read_own_keys(Control& control, const com::FormBlock& blo
     }
     auto read = control.read_properties(*bag);
     auto was_read = [&](const FormProperty& p) {
-        for (const auto& key : bag->keys_read())
-            if (core::equals_ignoring_ascii_case(key, p.key)) return true;
+        for (const auto& read : bag->reads())
+            if (core::equals_ignoring_ascii_case(read.key, p.key)) return true;
         return false;
     };
     if (!read) {
         // The control stopped at the last of the block's keys that it read.
-        const auto& keys = bag->keys_read();
-        for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+        const auto& reads = bag->reads();
+        for (auto it = reads.rbegin(); it != reads.rend(); ++it)
             for (const auto& p : own)
-                if (core::equals_ignoring_ascii_case(*it, p.key))
+                if (core::equals_ignoring_ascii_case(it->key, p.key))
                     return error_at(p.line, p.column, block.name + u"." + p.key, read.error());
         return error_at(block.line, block.column, block.name, read.error());
     }
