@@ -142,6 +142,8 @@ void Interpreter::execute(const Command& c, vb::EventCall* e) {
         return do_setarg(c, e);
     case Op::FillRect:
         return do_fillrect(c, e);
+    case Op::DrawText:
+        return do_drawtext(c, e);
     case Op::Answer: {
         static const std::pair<const char*, int> ids[] = {
             {"OK", win::IDOK},       {"Cancel", win::IDCANCEL}, {"Yes", win::IDYES},      {"No", win::IDNO},

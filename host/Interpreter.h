@@ -94,6 +94,7 @@ private:
     void do_geometry(const Command& c, vb::EventCall* e);
     void do_setarg(const Command& c, vb::EventCall* e);
     void do_fillrect(const Command& c, vb::EventCall* e);
+    void do_drawtext(const Command& c, vb::EventCall* e);
     void do_wait(const Command& c, vb::EventCall* e);
     void do_save(const Command& c);
     void do_screenshot(const Command& c);

@@ -323,6 +323,35 @@ void Interpreter::do_fillrect(const Command& c, vb::EventCall* e) {
     if (!filled) fail("error fillrect: not a device context");
 }
 
+void Interpreter::do_drawtext(const Command& c, vb::EventCall* e) {
+    std::vector<Variant> const args = values(c, e);
+    std::int64_t numbers[4] = {};
+    for (std::size_t i = 0; i < 4; ++i) {
+        auto const number = args[i].deref().to_r8();
+        if (!number) return fail("error drawtext: argument " + std::to_string(i + 1) + " is not a number");
+        numbers[i] = std::int64_t(*number);
+    }
+    auto const text = args[4].deref().to_string();
+    if (!text) return fail("error drawtext: TEXT is not a text");
+    std::uint64_t const handle = args[0].deref().value_type() == com::VT_I4
+                                     ? std::uint32_t(args[0].deref().i4())
+                                     : std::uint64_t(numbers[0]);
+    win::HDC dc = win::handle_cast<win::HDC>(handle);
+    win::HGDIOBJ const font = win::GetStockObject(win::DEFAULT_GUI_FONT);
+    win::HGDIOBJ const previous_font = win::SelectObject(dc, font);
+    if (!previous_font) return fail("error drawtext: not a device context");
+    int const previous_mode = win::SetBkMode(dc, win::TRANSPARENT);
+    win::COLORREF const previous_colour =
+        win::SetTextColor(dc, win::COLORREF(std::uint32_t(numbers[3]) & 0x00FFFFFF));
+    std::u16string const& chars = *text;
+    win::BOOL const drawn = win::TextOutW(dc, int(numbers[1]), int(numbers[2]),
+                                          chars.data(), int(chars.size()));
+    win::SetTextColor(dc, previous_colour);
+    win::SetBkMode(dc, previous_mode);
+    win::SelectObject(dc, previous_font);
+    if (!drawn) fail("error drawtext: the text could not be drawn");
+}
+
 void Interpreter::do_wait(const Command& c, vb::EventCall* e) {
     if (c.op == Op::DoEvents) {
         vb::DoEvents();

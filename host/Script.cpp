@@ -206,6 +206,7 @@ const std::map<std::string, Syntax, std::less<>>& syntax_table() {
         {"on", {Op::On, 2, 1024, "on NAME.EVENT COMMAND..."}},
         {"setarg", {Op::SetArg, 2, 2, "setarg N VALUE"}},
         {"fillrect", {Op::FillRect, 6, 6, "fillrect HDC L T R B COLOUR"}},
+        {"drawtext", {Op::DrawText, 5, 5, "drawtext HDC X Y COLOUR TEXT"}},
         {"answer", {Op::Answer, 1, 1, "answer OK|Cancel|Yes|No|Abort|Retry|Ignore"}},
         {"wait", {Op::Wait, 1, 1, "wait MS"}},
         {"doevents", {Op::DoEvents, 0, 0, "doevents"}},
@@ -300,6 +301,7 @@ bool Parser::parse_command(const std::vector<Word>& words, Command& command, boo
             return fail(words[1].column, "setarg takes the argument's number, 1 or more");
         return true;
     case Op::FillRect:
+    case Op::DrawText:
     case Op::Wait:
         return parse_values(words, 1, command, in_handler);
     case Op::Answer:

@@ -49,6 +49,7 @@ enum class Op {
     On,
     SetArg,
     FillRect,
+    DrawText,
     Answer,
     Wait,
     DoEvents,

@@ -181,6 +181,11 @@ struct RefusedForm {
     const char* text;
     const char* description;
 };
+// A failing row is named by its name, not by a dump of its bytes.
+void PrintTo(const RefusedForm& row, std::ostream* os) {
+    *os << row.name;
+}
+
 
 class FormFileRefused : public FormFile, public ::testing::WithParamInterface<RefusedForm> {};
 
