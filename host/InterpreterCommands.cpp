@@ -5,6 +5,7 @@
 #include "host/FormPlacement.h"
 #include "host/KeyNames.h"
 #include "host/ValueFormat.h"
+#include "platform/automation/FormkitHome.h"
 #include "platform/automation/TypeInfo.h"
 #include "platform/core/String.h"
 #include "platform/gdi/Gdi.h"
@@ -19,6 +20,7 @@
 #include "platform/window/WindowConstants.h"
 
 #include <chrono>
+#include <iostream>
 #include <thread>
 
 namespace fk::host {
@@ -404,7 +406,14 @@ void Interpreter::do_add(const Command& c) {
         if (!parent) return;
     }
     auto const added = form().add(from_utf8(c.name), from_utf8(c.target.control), parent);
-    if (!added) return fail("error add " + c.target.control_text() + ": " + error_text(added.error()));
+    if (!added) {
+        fail("error add " + c.target.control_text() + ": " + error_text(added.error()));
+        // The likely cause, on standard error so that the script's output stays one line a failure.
+        if (added.error().code == core::CO_E_CLASSSTRING)
+            std::cerr << "formhost: '" << c.name << "' is not registered in the registry of $FORMKIT_HOME ("
+                      << com::formkit_home().string() << "); `./kit register` registers the kit's modules\n";
+        return;
+    }
     if (c.target.index) (*added)->set_index(*c.target.index);
     settle();
 }

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <filesystem>
 
 namespace fk::vb {
 
@@ -290,9 +292,12 @@ const std::vector<std::string>& Form::load_warnings() const {
 }
 
 core::Result<std::unique_ptr<Form>> Form::load_file(const std::filesystem::path& path) {
-    com::FormTextError detail;
     std::string text;
     {
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec))
+            return core::Error{core::control_error(75),
+                               u"Path/File access error: " + core::from_utf8(path.string()) + u" is a directory"};
         FILE* f = std::fopen(path.c_str(), "rb");
         if (!f)
             return core::Error{core::control_error(53), u"File not found: " + core::from_utf8(path.string())};
@@ -300,7 +305,10 @@ core::Result<std::unique_ptr<Form>> Form::load_file(const std::filesystem::path&
         std::size_t n;
         while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
             text.append(buffer, n);
+        bool const failed = std::ferror(f) != 0;
         std::fclose(f);
+        if (failed)
+            return core::Error{core::control_error(57), u"Device I/O error: " + core::from_utf8(path.string())};
     }
     return load_text(text, core::from_utf8(path.string()));
 }
