@@ -178,8 +178,8 @@ core::Status FormImpl::apply_container_keys(Control& control, const com::FormBlo
     if (moved) return {};
     // Name the size key that is out of range, else the first geometry key the block has.
     const FormProperty* blamed = nullptr;
-    if (geometry[2] && (width < 0 || width > control.width())) blamed = geometry[2];
-    if (!blamed && geometry[3] && (height < 0 || height > control.height())) blamed = geometry[3];
+    if (geometry[2] && !Control::is_valid_width(width)) blamed = geometry[2];
+    if (!blamed && geometry[3] && !Control::is_valid_height(height)) blamed = geometry[3];
     for (const FormProperty* p : geometry)
         if (!blamed && p) blamed = p;
     if (blamed) return wrong(*blamed, moved.error());
