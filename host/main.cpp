@@ -259,20 +259,20 @@ int main(int argc, char** argv) {
         return exit_unreadable;
     }
     print_warnings(**form);
+    // The form on show: the one the script started with, or the last it loaded. Declared before the
+    // interpreter, which refers to it until it is gone; forms the script replaced live as long.
+    std::unique_ptr<vb::Form> current = form.release_value();
+    std::vector<std::unique_ptr<vb::Form>> replaced;
 
-    host::Interpreter interpreter(**form, std::cout);
+    host::Interpreter interpreter(*current, std::cout);
     interpreter.set_stop_requested([&stop] { return stop.requested(); });
-    if (auto const shown = (*form)->show(vb::ShowMode::Modeless); !shown) {
+    if (auto const shown = current->show(vb::ShowMode::Modeless); !shown) {
         std::cout << "error show: " << core::hex(shown.error().code) << " \""
                   << core::to_utf8(shown.error().description) << "\"" << std::endl;
         return exit_failed;
     }
     while (win::pump_pending() > 0) {
     }
-    // The form on show: the one the script started with, or the last it loaded.
-    std::unique_ptr<vb::Form> current = form.release_value();
-    std::vector<std::unique_ptr<vb::Form>> replaced;
-
 #ifdef FORMHOST_HAS_SDL2
     host::ShowInput input(*current); // declared first: the window refers to it until it is gone
     std::unique_ptr<host::ShowWindow> window;
