@@ -26,16 +26,16 @@ std::string script_name(vb::Control& control) {
 
 } // namespace
 
-Interpreter::Interpreter(vb::Form& form, std::ostream& out) : m_form(form), m_out(out) {
+Interpreter::Interpreter(vb::Form& form, std::ostream& out) : m_form(&form), m_out(out) {
     m_scopes.push_back(Scope{&form, nullptr});
-    m_form.set_listener(this);
+    m_form->set_listener(this);
     m_previous_agent = win::install_ui_agent(this);
     m_agent_installed = true;
 }
 
 Interpreter::~Interpreter() {
     release_agent();
-    if (m_form.listener() == this) m_form.set_listener(nullptr);
+    if (m_form->listener() == this) m_form->set_listener(nullptr);
 }
 
 void Interpreter::release_agent() {
@@ -45,6 +45,8 @@ void Interpreter::release_agent() {
 }
 
 void Interpreter::print(const std::string& line) {
+    // Once the process is asked to end, what is left of the command running then prints nothing.
+    if (stopping()) return;
     m_out << line << '\n';
     m_out.flush();
 }
@@ -55,8 +57,10 @@ void Interpreter::fail(const std::string& line) {
 }
 
 void Interpreter::run(const std::vector<Command>& commands) {
-    for (auto const& command : commands)
+    for (auto const& command : commands) {
+        if (stopping()) return;
         execute(command, nullptr);
+    }
 }
 
 void Interpreter::finish() {
@@ -67,7 +71,7 @@ void Interpreter::finish() {
 }
 
 vb::Form& Interpreter::form() const {
-    return m_scopes.back().form ? *m_scopes.back().form : m_form;
+    return m_scopes.back().form ? *m_scopes.back().form : *m_form;
 }
 
 com::Variant Interpreter::value(const ScriptValue& v, vb::EventCall* event) {
@@ -138,6 +142,8 @@ void Interpreter::execute(const Command& c, vb::EventCall* e) {
         return do_setarg(c, e);
     case Op::FillRect:
         return do_fillrect(c, e);
+    case Op::DrawText:
+        return do_drawtext(c, e);
     case Op::Answer: {
         static const std::pair<const char*, int> ids[] = {
             {"OK", win::IDOK},       {"Cancel", win::IDCANCEL}, {"Yes", win::IDYES},      {"No", win::IDNO},
@@ -166,7 +172,20 @@ void Interpreter::execute(const Command& c, vb::EventCall* e) {
         return do_apply(c);
     case Op::Echo:
         return do_echo(c, e);
+    case Op::Load:
+        return do_load(c);
     }
+}
+
+void Interpreter::do_load(const Command& c) {
+    if (m_scopes.size() > 1) return fail("error load " + c.name + ": not inside a within block");
+    if (!m_loader) return fail("error load " + c.name + ": this host cannot load forms");
+    auto loaded = m_loader(c.name);
+    if (!loaded) return fail("error load " + c.name + ": " + error_text(loaded.error()));
+    if (m_form->listener() == this) m_form->set_listener(nullptr);
+    m_form = *loaded;
+    m_scopes.front().form = m_form;
+    m_form->set_listener(this);
 }
 
 void Interpreter::do_echo(const Command& c, vb::EventCall* e) {
@@ -280,9 +299,17 @@ bool Interpreter::run_block_for(win::ModalWindow& window, const std::string& nam
     vb::Form* frame = nullptr;
     if (auto* pages = dynamic_cast<vb::PropertyPageWindow*>(&window)) frame = &pages->dialog();
     m_scopes.push_back(Scope{modal_form, &window, frame});
-    for (auto const& command : body)
+    for (auto const& command : body) {
+        if (stopping()) break;
         execute(command, nullptr);
+    }
     m_scopes.pop_back();
+    // The process is ending: the window goes the quickest way, a message box by its default button.
+    if (stopping() && window.is_open()) {
+        if (window.kind() == win::ModalKind::MessageBox) (void)window.answer_default();
+        else (void)window.close();
+        return true;
+    }
     // Still open after its block: closed as Escape would close it.
     if (window.is_open()) {
         auto const closed = window.close();

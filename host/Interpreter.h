@@ -36,6 +36,16 @@ public:
     // ends early when it returns false (the window was closed).
     void set_idle(std::function<bool()> idle) { m_idle = std::move(idle); }
 
+    // `load FORM`: the host loads and shows the form file and hands back the new form, which the
+    // script goes on with; the old form is the host's to close. Without a loader `load` fails.
+    using FormLoader = std::function<core::Result<vb::Form*>(const std::string& file)>;
+    void set_loader(FormLoader loader) { m_loader = std::move(loader); }
+
+    // Asked before each command and while waiting: true ends the run (the process was asked to
+    // stop); the commands left are not run.
+    void set_stop_requested(std::function<bool()> stop) { m_stop_requested = std::move(stop); }
+    bool stopping() const { return m_stop_requested && m_stop_requested(); }
+
     // FormListener
     void control_event(vb::Control& source, vb::EventCall& call) override;
     // UiAgent
@@ -84,6 +94,7 @@ private:
     void do_geometry(const Command& c, vb::EventCall* e);
     void do_setarg(const Command& c, vb::EventCall* e);
     void do_fillrect(const Command& c, vb::EventCall* e);
+    void do_drawtext(const Command& c, vb::EventCall* e);
     void do_wait(const Command& c, vb::EventCall* e);
     void do_save(const Command& c);
     void do_screenshot(const Command& c);
@@ -92,6 +103,7 @@ private:
     void do_propertypage(const Command& c);
     void do_apply(const Command& c);
     void do_echo(const Command& c, vb::EventCall* e);
+    void do_load(const Command& c);
 
     void settle();
     // Keys for a form without windows: a key string, or literal characters.
@@ -102,7 +114,7 @@ private:
     std::string modal_name(const win::ModalWindow& window) const;
     vb::Form* form_of(const win::ModalWindow& window) const;
 
-    vb::Form& m_form;
+    vb::Form* m_form;
     std::ostream& m_out;
     win::UiAgent* m_previous_agent = nullptr;
     bool m_agent_installed = false;
@@ -113,6 +125,8 @@ private:
     bool m_events = false;
     bool m_failed = false;
     std::function<bool()> m_idle;
+    FormLoader m_loader;
+    std::function<bool()> m_stop_requested;
 };
 
 } // namespace fk::host

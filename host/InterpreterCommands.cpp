@@ -5,6 +5,7 @@
 #include "host/FormPlacement.h"
 #include "host/KeyNames.h"
 #include "host/ValueFormat.h"
+#include "platform/automation/FormkitHome.h"
 #include "platform/automation/TypeInfo.h"
 #include "platform/core/String.h"
 #include "platform/gdi/Gdi.h"
@@ -19,6 +20,7 @@
 #include "platform/window/WindowConstants.h"
 
 #include <chrono>
+#include <iostream>
 #include <thread>
 
 namespace fk::host {
@@ -57,6 +59,14 @@ std::vector<bool> by_ref_params(IDispatch* object, std::u16string_view method, s
     return flags;
 }
 
+// The last property of the path, with its index when the script gave one (`List(0)`).
+core::Result<Variant> read_property(IDispatch* object, const Target& target) {
+    std::u16string const name = from_utf8(target.path.back());
+    if (!target.property_index) return com::get_property(object, name);
+    return com::invoke_by_name(object, name, com::DISPATCH_PROPERTYGET | com::DISPATCH_METHOD,
+                               {Variant(std::int32_t(*target.property_index))});
+}
+
 std::optional<std::int32_t> integer_arg(const Variant& v) {
     auto const number = v.deref().to_i4();
     if (!number) return std::nullopt;
@@ -86,7 +96,7 @@ void Interpreter::do_set(const Command& c, vb::EventCall* e) {
 void Interpreter::do_get(const Command& c) {
     auto object = resolve_object(c.target);
     if (!object) return;
-    auto const got = com::get_property(object->get(), from_utf8(c.target.path.back()));
+    auto const got = read_property(object->get(), c.target);
     if (!got) return fail("error " + c.target.text() + ": " + error_text(got.error()));
     print(c.target.text() + " = " + format_value(*got));
 }
@@ -122,7 +132,7 @@ void Interpreter::do_expect(const Command& c, vb::EventCall* e) {
     }
     auto object = resolve_object(c.target);
     if (!object) return;
-    auto const got = com::get_property(object->get(), from_utf8(c.target.path.back()));
+    auto const got = read_property(object->get(), c.target);
     if (!got) return fail("error " + c.target.text() + ": " + error_text(got.error()));
     Variant const expected = value(c.values[0], e);
     if (!value_matches(*got, expected))
@@ -315,6 +325,35 @@ void Interpreter::do_fillrect(const Command& c, vb::EventCall* e) {
     if (!filled) fail("error fillrect: not a device context");
 }
 
+void Interpreter::do_drawtext(const Command& c, vb::EventCall* e) {
+    std::vector<Variant> const args = values(c, e);
+    std::int64_t numbers[4] = {};
+    for (std::size_t i = 0; i < 4; ++i) {
+        auto const number = args[i].deref().to_r8();
+        if (!number) return fail("error drawtext: argument " + std::to_string(i + 1) + " is not a number");
+        numbers[i] = std::int64_t(*number);
+    }
+    auto const text = args[4].deref().to_string();
+    if (!text) return fail("error drawtext: TEXT is not a text");
+    std::uint64_t const handle = args[0].deref().value_type() == com::VT_I4
+                                     ? std::uint32_t(args[0].deref().i4())
+                                     : std::uint64_t(numbers[0]);
+    win::HDC dc = win::handle_cast<win::HDC>(handle);
+    win::HGDIOBJ const font = win::GetStockObject(win::DEFAULT_GUI_FONT);
+    win::HGDIOBJ const previous_font = win::SelectObject(dc, font);
+    if (!previous_font) return fail("error drawtext: not a device context");
+    int const previous_mode = win::SetBkMode(dc, win::TRANSPARENT);
+    win::COLORREF const previous_colour =
+        win::SetTextColor(dc, win::COLORREF(std::uint32_t(numbers[3]) & 0x00FFFFFF));
+    std::u16string const& chars = *text;
+    win::BOOL const drawn = win::TextOutW(dc, int(numbers[1]), int(numbers[2]),
+                                          chars.data(), int(chars.size()));
+    win::SetTextColor(dc, previous_colour);
+    win::SetBkMode(dc, previous_mode);
+    win::SelectObject(dc, previous_font);
+    if (!drawn) fail("error drawtext: the text could not be drawn");
+}
+
 void Interpreter::do_wait(const Command& c, vb::EventCall* e) {
     if (c.op == Op::DoEvents) {
         vb::DoEvents();
@@ -326,6 +365,7 @@ void Interpreter::do_wait(const Command& c, vb::EventCall* e) {
     do {
         win::pump_pending();
         if (m_idle && !m_idle()) break;
+        if (stopping()) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     } while (std::chrono::steady_clock::now() < deadline);
     win::pump_pending();
@@ -366,7 +406,14 @@ void Interpreter::do_add(const Command& c) {
         if (!parent) return;
     }
     auto const added = form().add(from_utf8(c.name), from_utf8(c.target.control), parent);
-    if (!added) return fail("error add " + c.target.control_text() + ": " + error_text(added.error()));
+    if (!added) {
+        fail("error add " + c.target.control_text() + ": " + error_text(added.error()));
+        // The likely cause, on standard error so that the script's output stays one line a failure.
+        if (added.error().code == core::CO_E_CLASSSTRING)
+            std::cerr << "formhost: '" << c.name << "' is not registered in the registry of $FORMKIT_HOME ("
+                      << com::formkit_home().string() << "); `./kit register` registers the kit's modules\n";
+        return;
+    }
     if (c.target.index) (*added)->set_index(*c.target.index);
     settle();
 }

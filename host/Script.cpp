@@ -19,6 +19,7 @@ std::string Target::text() const {
     std::string out = control_text();
     for (auto const& part : path)
         out += "." + part;
+    if (property_index) out += "(" + std::to_string(*property_index) + ")";
     return out;
 }
 
@@ -130,6 +131,21 @@ struct Parser {
                 return fail(word.column + int(pos) + 1, "expected a property name after the point");
             target.path.emplace_back(text.substr(pos + 1, length));
             pos += 1 + length;
+            if (pos < text.size() && text[pos] == '(') {
+                // An indexed property: only as the last name of the path.
+                std::size_t const close = text.find(')', pos);
+                if (close == std::string_view::npos)
+                    return fail(word.column + int(pos), "missing ) after the index");
+                std::string_view const digits = text.substr(pos + 1, close - pos - 1);
+                int index = 0;
+                auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+                if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size() || index < 0)
+                    return fail(word.column + int(pos) + 1, "the index of a property is a number");
+                if (close + 1 != text.size())
+                    return fail(word.column + int(close) + 1, "an indexed property ends the name");
+                target.property_index = index;
+                pos = close + 1;
+            }
         }
         if (needs_path && target.path.empty())
             return fail(word.column + int(text.size()), "expected NAME.PROPERTY");
@@ -190,6 +206,7 @@ const std::map<std::string, Syntax, std::less<>>& syntax_table() {
         {"on", {Op::On, 2, 1024, "on NAME.EVENT COMMAND..."}},
         {"setarg", {Op::SetArg, 2, 2, "setarg N VALUE"}},
         {"fillrect", {Op::FillRect, 6, 6, "fillrect HDC L T R B COLOUR"}},
+        {"drawtext", {Op::DrawText, 5, 5, "drawtext HDC X Y COLOUR TEXT"}},
         {"answer", {Op::Answer, 1, 1, "answer OK|Cancel|Yes|No|Abort|Retry|Ignore"}},
         {"wait", {Op::Wait, 1, 1, "wait MS"}},
         {"doevents", {Op::DoEvents, 0, 0, "doevents"}},
@@ -201,6 +218,7 @@ const std::map<std::string, Syntax, std::less<>>& syntax_table() {
         {"propertypage", {Op::PropertyPage, 1, 1, "propertypage NAME"}},
         {"apply", {Op::Apply, 0, 0, "apply"}},
         {"echo", {Op::Echo, 0, 1024, "echo TEXT"}},
+        {"load", {Op::Load, 1, 1, "load FORM"}},
     };
     return table;
 }
@@ -225,7 +243,10 @@ bool Parser::parse_command(const std::vector<Word>& words, Command& command, boo
             command.op = Op::ExpectFocus;
             return parse_target(words[2], command.target, false);
         }
-        return parse_target(words[1], command.target, true) && parse_values(words, 2, command, in_handler);
+        if (!parse_target(words[1], command.target, true)) return false;
+        if (syntax.op == Op::Set && command.target.property_index)
+            return fail(words[1].column, "set takes a property without an index");
+        return parse_values(words, 2, command, in_handler);
     case Op::Get:
         if (words[1].is_bare("focus")) {
             command.op = Op::GetFocus;
@@ -233,7 +254,10 @@ bool Parser::parse_command(const std::vector<Word>& words, Command& command, boo
         }
         return parse_target(words[1], command.target, true);
     case Op::Call:
-        return parse_target(words[1], command.target, true) && parse_values(words, 2, command, in_handler);
+        if (!parse_target(words[1], command.target, true)) return false;
+        if (command.target.property_index)
+            return fail(words[1].column, "call passes arguments as VALUEs, not as an index");
+        return parse_values(words, 2, command, in_handler);
     case Op::Focus:
     case Op::Remove:
         return parse_target(words[1], command.target, false);
@@ -260,7 +284,8 @@ bool Parser::parse_command(const std::vector<Word>& words, Command& command, boo
         return true;
     case Op::On: {
         if (!parse_target(words[1], command.target, true)) return false;
-        if (command.target.path.size() != 1) return fail(words[1].column, "expected NAME.EVENT");
+        if (command.target.path.size() != 1 || command.target.property_index)
+            return fail(words[1].column, "expected NAME.EVENT");
         std::vector<Word> const rest(words.begin() + 2, words.end());
         if (rest[0].is_bare("within") || rest[0].is_bare("end") || rest[0].is_bare("on"))
             return fail(rest[0].column, "a handler is one simple command");
@@ -276,6 +301,7 @@ bool Parser::parse_command(const std::vector<Word>& words, Command& command, boo
             return fail(words[1].column, "setarg takes the argument's number, 1 or more");
         return true;
     case Op::FillRect:
+    case Op::DrawText:
     case Op::Wait:
         return parse_values(words, 1, command, in_handler);
     case Op::Answer:
@@ -286,6 +312,10 @@ bool Parser::parse_command(const std::vector<Word>& words, Command& command, boo
             }
         }
         return fail(words[1].column, "unknown button " + words[1].text);
+    case Op::Load:
+        command.name = words[1].text;
+        if (command.name.empty()) return fail(words[1].column, "expected a file name");
+        return true;
     case Op::Save:
     case Op::Screenshot:
         command.name = words[1].text;

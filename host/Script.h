@@ -24,6 +24,8 @@ struct Target {
     std::string control;
     std::optional<int> index;
     std::vector<std::string> path;
+    // `NAME.PROP(i)`: the index of an indexed property (the last name of the path), as `List(0)`.
+    std::optional<int> property_index;
 
     std::string control_text() const; // NAME or NAME(i)
     std::string text() const;         // NAME(i).A.B
@@ -47,6 +49,7 @@ enum class Op {
     On,
     SetArg,
     FillRect,
+    DrawText,
     Answer,
     Wait,
     DoEvents,
@@ -57,7 +60,8 @@ enum class Op {
     Within,
     PropertyPage,
     Apply,
-    Echo
+    Echo,
+    Load
 };
 
 // One parsed command. Which fields are used depends on the operation.

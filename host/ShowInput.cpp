@@ -117,7 +117,7 @@ void ShowInput::deliver_one(const Event& event) {
 
 vb::Form& ShowInput::runtime_form() const {
     vb::Form* active = vb::Form::active_form();
-    return active ? *active : m_main_form;
+    return active ? *active : *m_main_form;
 }
 
 void ShowInput::deliver_key(const Event& event) {

@@ -27,7 +27,9 @@ namespace fk::host {
 // and calls deliver() again, so the input meant for the modal window still reaches it.
 class ShowInput {
 public:
-    explicit ShowInput(vb::Form& main_form) : m_main_form(main_form) {}
+    explicit ShowInput(vb::Form& main_form) : m_main_form(&main_form) {}
+    // The form that takes input from now on (the script loaded another).
+    void set_main_form(vb::Form& main_form) { m_main_form = &main_form; }
 
     // A key without a character (Enter, Tab, arrows, F keys ...) or a Ctrl/Alt chord, by virtual key.
     void key(win::UINT vk, bool down, vb::KeyModifier modifiers);
@@ -58,7 +60,7 @@ private:
     // The runtime form that takes input: the active one (a modal form on top), else the main form.
     vb::Form& runtime_form() const;
 
-    vb::Form& m_main_form;
+    vb::Form* m_main_form;
     std::deque<Event> m_pending;
     vb::MouseRouter m_mouse;
     int m_runtime_buttons = 0; // the buttons that went down on the runtime form and are still held

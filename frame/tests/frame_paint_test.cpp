@@ -118,6 +118,11 @@ struct StyleCase {
     com::VARIANT_BOOL stored;
     bool xp;
 };
+// A failing row is named by its name, not by a dump of its bytes.
+void PrintTo(const StyleCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 
 class FrameStyle : public FramePaint, public ::testing::WithParamInterface<StyleCase> {};
 

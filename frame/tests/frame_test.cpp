@@ -126,6 +126,11 @@ struct LoadCase {
     std::uint32_t back;
     std::optional<com::FontDesc> font = {}; // none: the form's font
 };
+// A failing row is named by its name, not by a dump of its bytes.
+void PrintTo(const LoadCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 
 com::FontDesc font_desc(const char16_t* name, double size, bool bold) {
     com::FontDesc desc;

@@ -14,13 +14,21 @@ ask:
   #! regctl ARGS...        regctl runs with ARGS (words split as a shell would) before formhost,
                            for example `#! regctl set "Control Panel\\International" sDecimal .`
   #! command new          formhost runs as `formhost new --script FILE` instead of `run FORM`
+  #! argv WORDS...         formhost runs with these arguments instead; {script} is the script's
+                           path, {dir} its folder, {form} the form's
+  #! signal TERM|INT [S]   once formhost has printed a line `ready` (or after S seconds), it is sent
+                           the signal and must end within 5 seconds (its script would wait far longer)
+  #! env NAME=VALUE        formhost runs with this variable set (tests run without a display)
 """
 import argparse
 import os
 import shlex
 import shutil
+import signal
 import subprocess
 import sys
+import threading
+import time
 
 
 def fail(message):
@@ -45,6 +53,58 @@ def check_pixel(path, x, y, colour):
     expected = tuple(int(colour[i:i + 2], 16) for i in (0, 2, 4))
     if actual != expected:
         fail(f"{path} pixel {x},{y} is {'%02X%02X%02X' % actual}, expected {colour}")
+
+
+EXTRA_ENV = {}
+
+
+def headless_env():
+    """The environment without a display: the script tests run headless, `show` too."""
+    env = dict(os.environ)
+    for name in ("DISPLAY", "WAYLAND_DISPLAY"):
+        env.pop(name, None)
+    env.update(EXTRA_ENV)
+    return env
+
+
+def run_and_signal(command, work, stdin, signum, delay):
+    """Runs formhost, sends it the signal once it printed `ready`, and returns its status and output."""
+    host = subprocess.Popen(command, cwd=work, stdin=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            env=headless_env())
+    err_chunks = []
+    reader = threading.Thread(target=lambda: err_chunks.append(host.stderr.read()))
+    reader.start()
+    lines = []
+    if delay is not None:
+        time.sleep(delay)
+        if host.poll() is not None:
+            host.wait()
+            reader.join()
+            fail(f"formhost ended within {delay} s: " + host.stdout.read().decode() + b"".join(err_chunks).decode())
+    else:
+        for raw in host.stdout:
+            lines.append(raw)
+            if raw.rstrip(b"\n") == b"ready":
+                break
+        else:
+            host.wait()
+            reader.join()
+            fail("formhost ended before it printed ready: " + b"".join(lines).decode() + b"".join(err_chunks).decode())
+    host.send_signal(signum)
+    sent = time.monotonic()
+    try:
+        host.wait(5)
+    except subprocess.TimeoutExpired:
+        host.kill()
+        host.wait()
+        fail(f"formhost still ran 5 seconds after {signal.Signals(signum).name}")
+    elapsed = time.monotonic() - sent
+    rest = host.stdout.read()
+    reader.join()
+    if elapsed > 5:
+        fail(f"formhost took {elapsed:.1f} s to end after {signal.Signals(signum).name}")
+    out = (b"".join(lines) + rest).decode("utf-8", "replace")
+    return host.returncode, out, b"".join(err_chunks).decode("utf-8", "replace")
 
 
 def main():
@@ -99,14 +159,29 @@ def main():
             if done.returncode != 0:
                 fail(f"regctl {' '.join(d[1:])}: {done.stderr.decode()}")
     command = [args.formhost, "new"] if new_command else [args.formhost, "run", form]
-    stdin = None
+    stdin = subprocess.DEVNULL
     if use_stdin:
         stdin = open(script, "rb")
     else:
         command += ["--script", script]
-    result = subprocess.run(command, cwd=args.work, stdin=stdin, capture_output=True, timeout=240)
-    out = result.stdout.decode("utf-8", "replace")
-    err = result.stderr.decode("utf-8", "replace")
+    for d in directives:
+        if d[0] == "argv":
+            values = {"script": script, "dir": here, "form": form}
+            command = [args.formhost] + [word.format(**values) for word in d[1:]]
+    for d in directives:
+        if d[0] == "env":
+            name, _, value = d[1].partition("=")
+            EXTRA_ENV[name] = value
+    stop = next((d[1:] for d in directives if d[0] == "signal"), None)
+    if stop:
+        delay = float(stop[1]) if len(stop) > 1 else None
+        returncode, out, err = run_and_signal(command, args.work, stdin, getattr(signal, "SIG" + stop[0]), delay)
+    else:
+        result = subprocess.run(command, cwd=args.work, stdin=stdin, capture_output=True, timeout=240,
+                                env=headless_env())
+        returncode = result.returncode
+        out = result.stdout.decode("utf-8", "replace")
+        err = result.stderr.decode("utf-8", "replace")
     with open(base + ".out", encoding="utf-8") as f:
         expected = f.read()
     if out != expected:
@@ -115,9 +190,9 @@ def main():
                                            "expected", "actual")))
         print("stderr:\n" + err)
         fail("standard output differs")
-    if result.returncode != status:
+    if returncode != status:
         print("stderr:\n" + err)
-        fail(f"exit status {result.returncode}, expected {status}")
+        fail(f"exit status {returncode}, expected {status}")
     for d in directives:
         if d[0] == "stderr":
             text = " ".join(d[1:])

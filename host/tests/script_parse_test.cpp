@@ -11,6 +11,11 @@ struct ValueCase {
     const char* text;
     std::optional<ScriptValue> expected;
 };
+// A failing row is named by its name, not by a dump of its bytes.
+void PrintTo(const ValueCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 
 class ScriptValueParse : public testing::TestWithParam<ValueCase> {};
 
@@ -58,6 +63,11 @@ struct ErrorCase {
     int column;
     const char* message;
 };
+// A failing row is named by its name, not by a dump of its bytes.
+void PrintTo(const ErrorCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 
 class ScriptParseError : public testing::TestWithParam<ErrorCase> {};
 

@@ -252,6 +252,8 @@ std::optional<Parser::Failure> Parser::parse_block(FormBlock& block, int depth, 
                        "'Begin CLASS NAME' expected");
     block.class_name = from_utf8(class_name);
     block.name = from_utf8(name);
+    block.line = m_line.number;
+    block.column = column_of(name_start);
     if (m_options.resolver && !m_options.resolver(block.class_name, depth))
         return fail_at(class_start, "unknown class '" + std::string(class_name) + "'");
     std::string what = "Begin " + std::string(class_name) + " " + std::string(name);
@@ -276,7 +278,7 @@ std::optional<Parser::Failure> Parser::parse_block(FormBlock& block, int depth, 
             std::size_t rest = p;
             skip_spaces(rest);
             if (key.empty() || rest < m_line.text.size()) return fail_at(p, "'BeginProperty NAME' expected");
-            FormProperty property{from_utf8(key), FormValue::from_group({})};
+            FormProperty property{from_utf8(key), FormValue::from_group({}), m_line.number, column_of(start)};
             if (auto failure = parse_group(property.value.group, property.key, depth + 1)) return failure;
             if (block.find(property.key)) return fail_at(start, "duplicate key '" + std::string(key) + "'");
             block.properties.push_back(std::move(property));
@@ -326,7 +328,7 @@ std::optional<Parser::Failure> Parser::parse_property(std::vector<FormProperty>&
     ++pos;
     skip_spaces(pos);
     if (pos >= m_line.text.size()) return fail_at(pos, "value expected after '='");
-    FormProperty property{from_utf8(key), {}};
+    FormProperty property{from_utf8(key), {}, m_line.number, column_of(pos)};
     if (auto failure = parse_value(pos, property.value)) return failure;
     skip_spaces(pos);
     if (pos < m_line.text.size()) return fail_at(pos, "unexpected text after the value");

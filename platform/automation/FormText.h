@@ -40,7 +40,10 @@ struct FormValue {
 struct FormProperty {
     std::u16string key;
     FormValue value;
-    bool operator==(const FormProperty&) const = default;
+    // Where the value stands in the file it was read from (1-based; 0 when not read from a file).
+    int line = 0;
+    int column = 0;
+    bool operator==(const FormProperty& other) const { return key == other.key && value == other.value; }
 };
 
 // A `Begin CLASS NAME` ... `End` block: its keys in file order, then its nested blocks.
@@ -49,10 +52,17 @@ struct FormBlock {
     std::u16string name;
     std::vector<FormProperty> properties;
     std::vector<FormBlock> children;
+    // Where NAME of the Begin line stands in the file it was read from (0 when not read from a file).
+    int line = 0;
+    int column = 0;
 
     const FormProperty* find(std::u16string_view key) const; // ASCII case-insensitive
     const FormBlock* find_child(std::u16string_view name) const;
-    bool operator==(const FormBlock&) const = default;
+    // Same class, name, keys and children; where they stood in a file does not count.
+    bool operator==(const FormBlock& other) const {
+        return class_name == other.class_name && name == other.name && properties == other.properties &&
+               children == other.children;
+    }
 };
 
 // Where a form file could not be read, and why.

@@ -85,6 +85,7 @@ bool PropertyBag::remove(std::u16string_view key) {
 }
 
 Result<Variant> PropertyBag::read(std::u16string_view key, const Variant& default_value) const {
+    m_reads.push_back(Read{std::u16string(key), default_value});
     const Entry* entry = find(key);
     if (!entry) return Variant(default_value.deref());
     const Variant& v = entry->value;

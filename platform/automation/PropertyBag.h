@@ -46,6 +46,14 @@ public:
     std::size_t size() const { return m_entries.size(); }
     bool empty() const { return m_entries.empty(); }
     const std::vector<Entry>& entries() const { return m_entries; }
+    // What read() was asked for, in order, present or not: a host tells from it which stored keys
+    // the control does not know, which key a load that failed read last, and (reading an empty
+    // bag) which keys a control persists with which defaults.
+    struct Read {
+        std::u16string key;
+        Variant default_value;
+    };
+    const std::vector<Read>& reads() const { return m_reads; }
 
     // The keys of a form file block (groups are fonts) and back.
     static core::Result<PropertyBag> from_form(const std::vector<FormProperty>& properties);
@@ -58,6 +66,7 @@ private:
     const Entry* find(std::u16string_view key) const;
     Entry* find(std::u16string_view key);
     std::vector<Entry> m_entries;
+    mutable std::vector<Read> m_reads;
 };
 
 // True when a and b are equal as property values (the comparison write() uses).

@@ -10,7 +10,7 @@ using fk::tessela::txt;
 using fk::vb::ControlModule;
 
 ControlModule module({ControlModule::of<txt>(txt::class_info(), u"Tessela txt")},
-                     fk::vb::TypeLibraryInfo{txt::class_info().library_id, u"Tessela"});
+                     fk::vb::TypeLibraryInfo{txt::class_info().library_id, u"Tessela", 1, 0, &txt::type_library});
 
 } // namespace
 

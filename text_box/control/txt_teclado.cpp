@@ -53,6 +53,9 @@ void txt::liga_eventos() {
     Text1.on_LostFocus([this] { return Text1_LostFocus(); });
     Text1.on_Validate([this](bool& Cancel) { return Text1_Validate(Cancel); });
     cmdCalendario.on(u"Click", [this](vb::EventCall&) { return cmdCalendario_Click(*this); });
+    // The button asks for no validation: with a text that is not (yet) a date, a click opens the
+    // calendar on today's date instead of the exit pass refusing it first.
+    cmdCalendario.set_causes_validation(false);
 }
 
 core::Status txt::Text1_KeyPress(std::int16_t& KeyAscii) {

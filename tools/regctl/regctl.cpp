@@ -1,11 +1,15 @@
-// regctl register MODULE | unregister MODULE | list | set KEY NAME VALUE
+// regctl register MODULE | unregister MODULE | list | set KEY NAME VALUE | describe PROGID
 // Registers a control module in the registry of $FORMKIT_HOME by calling its own entry points,
 // and prints the result code of each entry point it calls; `set` writes one string value (the
-// regional settings under "Control Panel\International", for example).
+// regional settings under "Control Panel\International", for example); `describe` prints the
+// Markdown reference of a registered control class (see Describe.h).
+#include "tools/regctl/Describe.h"
+
 #include "platform/automation/ModuleLoader.h"
 #include "platform/automation/Registration.h"
 #include "platform/automation/Registry.h"
 #include "platform/core/String.h"
+#include "platform/runtime/conversions/VariantCoercion.h"
 
 #include <cstdio>
 #include <string>
@@ -20,7 +24,8 @@ int usage() {
     std::fprintf(stderr, "usage: regctl register MODULE\n"
                          "       regctl unregister MODULE\n"
                          "       regctl list\n"
-                         "       regctl set KEY NAME VALUE\n");
+                         "       regctl set KEY NAME VALUE\n"
+                         "       regctl describe PROGID\n");
     return 2;
 }
 
@@ -76,12 +81,24 @@ int set_value(const char* key, const char* name, const char* value) {
     return 0;
 }
 
+int describe(const char* progid) {
+    fk::vb::install_variant_conversions();
+    auto text = fk::regctl::describe(fk::core::from_utf8(progid));
+    if (!text) {
+        std::fprintf(stderr, "regctl describe: %s\n", fk::core::to_utf8(text.error().description).c_str());
+        return 1;
+    }
+    std::fputs(text->c_str(), stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     std::string_view command = argv[1];
     if (command == "list" && argc == 2) return list();
+    if (command == "describe" && argc == 3) return describe(argv[2]);
     if (command == "set" && argc == 5) return set_value(argv[2], argv[3], argv[4]);
     if ((command == "register" || command == "unregister") && argc == 3)
         return run_registration(argv[2], command == "register");

@@ -116,6 +116,11 @@ struct MalformedCase {
     int column;
     const char* message;
 };
+// A failing row is named by its name, not by a dump of its bytes.
+void PrintTo(const MalformedCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 
 class MalformedForm : public ::testing::TestWithParam<MalformedCase> {};
 

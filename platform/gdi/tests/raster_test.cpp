@@ -106,6 +106,11 @@ struct LineCase {
     std::vector<POINT> drawn;
     POINT left_out;
 };
+// A failing row is named by its name, not by a dump of its bytes.
+void PrintTo(const LineCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 
 class LineEndPoint : public ::testing::TestWithParam<LineCase> {};
 

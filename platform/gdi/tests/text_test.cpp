@@ -77,6 +77,11 @@ struct Substitution {
     const char16_t* requested;
     const char* installed;
 };
+// A failing row is named by its name, not by a dump of its bytes.
+void PrintTo(const Substitution& row, std::ostream* os) {
+    *os << row.name;
+}
+
 
 class FaceSubstitution : public ::testing::TestWithParam<Substitution> {};
 

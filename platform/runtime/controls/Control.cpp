@@ -164,8 +164,18 @@ std::vector<Control*> Control::children() const {
     return out;
 }
 
+bool Control::is_valid_width(int width) {
+    // Drawing surfaces are allocated at the control's size: a size beyond any screen would cost
+    // memory out of proportion to what can be seen, so it is refused as an invalid value.
+    return width >= 0 && width / twips_per_pixel_x() <= max_size_pixels;
+}
+
+bool Control::is_valid_height(int height) {
+    return height >= 0 && height / twips_per_pixel_y() <= max_size_pixels;
+}
+
 core::Status Control::move(int left, int top, int width, int height) {
-    if (width < 0 || height < 0) return runtime_error(380);
+    if (!is_valid_width(width) || !is_valid_height(height)) return runtime_error(380);
     set_geometry_fields(left, top, width, height);
     return {};
 }

@@ -85,6 +85,10 @@ public:
     int top() const { return m_top; }
     int width() const { return m_width; }
     int height() const { return m_height; }
+    // A size move() accepts: not negative, and at most max_size_pixels (beyond any screen).
+    static constexpr int max_size_pixels = 16384;
+    static bool is_valid_width(int width);
+    static bool is_valid_height(int height);
     virtual core::Status move(int left, int top, int width, int height);
 
     bool visible() const { return m_visible; }

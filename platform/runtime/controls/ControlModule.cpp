@@ -66,7 +66,16 @@ core::HRESULT ControlModule::get_class_object(const core::CLSID& clsid, const co
     for (const auto& c : m_classes) {
         if (c.info.clsid != clsid) continue;
         auto create = c.create;
-        auto factory = com::ClassFactory::create(m_life, [this, create]() { return create(m_life); });
+        auto description = m_library ? m_library->description : nullptr;
+        auto factory = com::ClassFactory::create(
+            m_life, [this, create, description]() -> core::Result<com::ComPtr<com::IUnknown>> {
+                auto object = FK_TRY(create(m_life));
+                if (description) {
+                    if (auto control = object.query<IUserControl>())
+                        control->user_control()->set_type_library(description());
+                }
+                return object;
+            });
         return factory->QueryInterface(iid, out);
     }
     for (const auto& c : m_classes)

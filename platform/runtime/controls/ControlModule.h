@@ -25,6 +25,9 @@ struct TypeLibraryInfo {
     core::String name;
     std::uint16_t major = 1;
     std::uint16_t minor = 0;
+    // The library's descriptions (enumerations, interfaces), handed to each object the module
+    // creates, so that a tool can describe the class (regctl describe).
+    std::function<std::shared_ptr<const com::TypeLibrary>()> description{};
 };
 
 class ControlModule {

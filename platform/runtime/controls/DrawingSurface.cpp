@@ -9,6 +9,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiObject.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace fk::vb {
@@ -31,8 +32,11 @@ void DrawingSurface::release_dc() {
 }
 
 void DrawingSurface::resize_image() {
-    int w = std::max(0, m_width_twips / Control::twips_per_pixel_x());
-    int h = std::max(0, m_height_twips / Control::twips_per_pixel_y());
+    // The image holds what can be seen: a surface larger than the screen is drawn clipped to the
+    // screen's size, so that its memory stays in proportion to what it shows.
+    gdi::ScreenMetrics const screen = gdi::screen_metrics();
+    int w = std::clamp(m_width_twips / Control::twips_per_pixel_x(), 0, std::max(screen.width, 1));
+    int h = std::clamp(m_height_twips / Control::twips_per_pixel_y(), 0, std::max(screen.height, 1));
     if (m_image && m_image->width() == w && m_image->height() == h) return;
     release_dc();
     if (!m_image)

@@ -52,6 +52,9 @@ public:
     static core::Result<std::unique_ptr<Form>> load_text(std::string_view text,
                                                          std::u16string_view file_name);
     static core::Result<std::unique_ptr<Form>> load_file(const std::filesystem::path& path);
+    // What loading noticed without refusing the file, each as "file:line:column: warning: …"
+    // (a key the control does not know: it is kept and written back on saving).
+    const std::vector<std::string>& load_warnings() const;
 
     ~Form() override;
 

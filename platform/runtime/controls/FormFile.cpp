@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <filesystem>
 
 namespace fk::vb {
 
@@ -117,49 +119,137 @@ bool is_loadable_class(std::u16string_view class_name, int depth) {
 
 } // namespace
 
-core::Status FormImpl::apply_container_keys(Control& control, const std::vector<FormProperty>& keys,
-                                            bool is_form) {
+core::Error FormImpl::error_at(int line, int column, const std::u16string& what,
+                               const core::Error& error) const {
+    std::u16string description = error.description;
+    if (description.empty()) description = core::describe(error.code);
+    return core::Error{error.code, core::from_utf8(file_name + ":" + std::to_string(line) + ":" +
+                                                   std::to_string(column) + ": ") +
+                                       what + u": " + description};
+}
+
+core::Status FormImpl::apply_container_keys(Control& control, const com::FormBlock& block) {
     int left = control.left(), top = control.top(), width = control.width(), height = control.height();
-    for (const auto& p : keys) {
+    auto wrong = [&](const FormProperty& p, const core::Error& e) {
+        return error_at(p.line, p.column, block.name + u"." + p.key, e);
+    };
+    const FormProperty* geometry[4] = {};
+    for (const auto& p : block.properties) {
         if (!is_container_key(p.key)) continue;
         auto is = [&](std::u16string_view k) { return core::equals_ignoring_ascii_case(p.key, k); };
-        if (is(u"Left"))
-            left = FK_TRY(integer_of(p));
-        else if (is(u"Top"))
-            top = FK_TRY(integer_of(p));
-        else if (is(u"Width"))
-            width = FK_TRY(integer_of(p));
-        else if (is(u"Height"))
-            height = FK_TRY(integer_of(p));
-        else if (is(u"TabIndex"))
-            control.set_tab_index(FK_TRY(integer_of(p)));
-        else if (is(u"Visible"))
-            FK_TRY(control.set_visible(FK_TRY(boolean_of(p))));
-        else if (is(u"CausesValidation"))
-            control.set_causes_validation(FK_TRY(boolean_of(p)));
-        else if (is(u"Index"))
-            control.set_index(FK_TRY(integer_of(p)));
+        core::Status status;
+        auto integer = [&](int& out) {
+            auto v = integer_of(p);
+            if (v) out = *v;
+            else status = v.release_error();
+        };
+        if (is(u"Left")) {
+            integer(left);
+            geometry[0] = &p;
+        } else if (is(u"Top")) {
+            integer(top);
+            geometry[1] = &p;
+        } else if (is(u"Width")) {
+            integer(width);
+            geometry[2] = &p;
+        } else if (is(u"Height")) {
+            integer(height);
+            geometry[3] = &p;
+        } else if (is(u"TabIndex")) {
+            int tab = 0;
+            integer(tab);
+            if (status) control.set_tab_index(tab);
+        } else if (is(u"Visible")) {
+            auto v = boolean_of(p);
+            status = v ? control.set_visible(*v) : core::Status(v.release_error());
+        } else if (is(u"CausesValidation")) {
+            auto v = boolean_of(p);
+            if (v) control.set_causes_validation(*v);
+            else status = v.release_error();
+        } else if (is(u"Index")) {
+            int index = 0;
+            integer(index);
+            if (status && index < 0) status = runtime_error(380);
+            if (status) control.set_index(index);
+        }
+        if (!status) return wrong(p, status.error());
     }
-    (void)is_form;
-    return control.move(left, top, width, height);
+    auto moved = control.move(left, top, width, height);
+    if (moved) return {};
+    // Name the size key that is out of range, else the first geometry key the block has.
+    const FormProperty* blamed = nullptr;
+    if (geometry[2] && !Control::is_valid_width(width)) blamed = geometry[2];
+    if (!blamed && geometry[3] && !Control::is_valid_height(height)) blamed = geometry[3];
+    for (const FormProperty* p : geometry)
+        if (!blamed && p) blamed = p;
+    if (blamed) return wrong(*blamed, moved.error());
+    return error_at(block.line, block.column, block.name, moved.error());
+}
+
+core::Status FormImpl::read_own_keys(Control& control, const com::FormBlock& block) {
+    std::vector<FormProperty> own;
+    for (const auto& p : block.properties)
+        if (!is_container_key(p.key)) own.push_back(p);
+    auto bag = com::PropertyBag::from_form(own);
+    if (!bag) {
+        // A font group that cannot be read: its own key names it.
+        for (const auto& p : own)
+            if (p.value.kind == FormValue::Kind::Group && bag.error().description.find(p.key) != std::u16string::npos)
+                return error_at(p.line, p.column, block.name + u"." + p.key, bag.error());
+        return error_at(block.line, block.column, block.name, bag.error());
+    }
+    auto read = control.read_properties(*bag);
+    auto was_read = [&](const FormProperty& p) {
+        for (const auto& read : bag->reads())
+            if (core::equals_ignoring_ascii_case(read.key, p.key)) return true;
+        return false;
+    };
+    if (!read) {
+        // The control stopped at the last of the block's keys that it read.
+        const auto& reads = bag->reads();
+        for (auto it = reads.rbegin(); it != reads.rend(); ++it)
+            for (const auto& p : own)
+                if (core::equals_ignoring_ascii_case(it->key, p.key))
+                    return error_at(p.line, p.column, block.name + u"." + p.key, read.error());
+        return error_at(block.line, block.column, block.name, read.error());
+    }
+    for (const auto& p : own)
+        if (!was_read(p))
+            warnings.push_back(file_name + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) +
+                               ": warning: " + core::to_utf8(block.name) + " (" + core::to_utf8(block.class_name) +
+                               ") has no property '" + core::to_utf8(p.key) +
+                               "'; it is kept and written back on saving");
+    loaded.push_back({&control, Loaded{block.properties, bag.release_value(),
+                                       container_properties(control, control.kind() != ControlKind::Form)}});
+    return {};
 }
 
 core::Status FormImpl::load_children(Form& form, Control& parent, const com::FormBlock& block) {
     for (const auto& child_block : block.children) {
         if (!parent.is_container())
-            return core::Error{com::FORM_E_INVALIDFORMAT, u"'" + parent.name() + u"' cannot hold controls"};
+            return error_at(child_block.line, child_block.column, child_block.name,
+                            core::Error{com::FORM_E_INVALIDFORMAT, u"'" + parent.name() + u"' (" +
+                                                                       parent.class_name() +
+                                                                       u") cannot hold controls"});
         auto made = create_control(child_block.class_name, child_block.name);
-        if (!made) return made.release_error();
+        if (!made) return error_at(child_block.line, child_block.column, child_block.name, made.error());
         made.value()->set_tab_index(int(loaded.size()));
         Control& control = form.adopt_into(parent, made.release_value());
-        FK_TRY(apply_container_keys(control, child_block.properties, false));
-        std::vector<FormProperty> own;
-        for (const auto& p : child_block.properties)
-            if (!is_container_key(p.key)) own.push_back(p);
-        auto bag = FK_TRY(com::PropertyBag::from_form(own));
-        FK_TRY(control.read_properties(bag));
-        loaded.push_back(
-            {&control, Loaded{child_block.properties, bag, container_properties(control, true)}});
+        FK_TRY(apply_container_keys(control, child_block));
+        // One name, one control; only the members of a control array, each with its own Index,
+        // share a name.
+        for (const auto& [other, data] : loaded) {
+            if (other == &form || !core::equals_ignoring_ascii_case(other->name(), control.name())) continue;
+            bool const distinct_members = other->index() >= 0 && control.index() >= 0 &&
+                                          other->index() != control.index();
+            if (!distinct_members)
+                return error_at(child_block.line, child_block.column, child_block.name,
+                                core::Error{com::FORM_E_INVALIDFORMAT,
+                                            control.index() >= 0 && other->index() >= 0
+                                                ? u"a control array member with this Index is already on the form"
+                                                : u"a control of this name is already on the form"});
+        }
+        FK_TRY(read_own_keys(control, child_block));
         FK_TRY(load_children(form, control, child_block));
     }
     return {};
@@ -188,23 +278,26 @@ core::Result<std::unique_ptr<Form>> Form::load_text(std::string_view text, std::
     options.resolver = is_loadable_class;
     auto root = FK_TRY(com::FormText::parse(text, options));
     auto form = FK_TRY(Form::create(root.name));
-    FK_TRY(form->m_impl->apply_container_keys(*form, root.properties, true));
-    std::vector<FormProperty> own;
-    for (const auto& p : root.properties)
-        if (!is_container_key(p.key)) own.push_back(p);
-    auto bag = FK_TRY(com::PropertyBag::from_form(own));
-    FK_TRY(form->read_properties(bag));
-    form->m_impl->loaded.push_back(
-        {form.get(), FormImpl::Loaded{root.properties, bag, container_properties(*form, false)}});
-    FK_TRY(form->m_impl->load_children(*form, *form, root));
+    FormImpl& impl = *form->m_impl;
+    impl.file_name = options.file_name;
+    FK_TRY(impl.apply_container_keys(*form, root));
+    FK_TRY(impl.read_own_keys(*form, root));
+    FK_TRY(impl.load_children(*form, *form, root));
     form->m_changed = false;
     return form;
 }
 
+const std::vector<std::string>& Form::load_warnings() const {
+    return m_impl->warnings;
+}
+
 core::Result<std::unique_ptr<Form>> Form::load_file(const std::filesystem::path& path) {
-    com::FormTextError detail;
     std::string text;
     {
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec))
+            return core::Error{core::control_error(75),
+                               u"Path/File access error: " + core::from_utf8(path.string()) + u" is a directory"};
         FILE* f = std::fopen(path.c_str(), "rb");
         if (!f)
             return core::Error{core::control_error(53), u"File not found: " + core::from_utf8(path.string())};
@@ -212,7 +305,10 @@ core::Result<std::unique_ptr<Form>> Form::load_file(const std::filesystem::path&
         std::size_t n;
         while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
             text.append(buffer, n);
+        bool const failed = std::ferror(f) != 0;
         std::fclose(f);
+        if (failed)
+            return core::Error{core::control_error(57), u"Device I/O error: " + core::from_utf8(path.string())};
     }
     return load_text(text, core::from_utf8(path.string()));
 }

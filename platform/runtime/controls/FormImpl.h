@@ -7,6 +7,7 @@
 #include "platform/runtime/controls/Control.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace fk::vb {
@@ -25,6 +26,8 @@ struct FormImpl {
     };
     std::vector<std::pair<const Control*, Loaded>> loaded;
     std::shared_ptr<void> modal; // the open modal window, while the form runs modally
+    std::string file_name;             // the file being loaded, named in errors and warnings
+    std::vector<std::string> warnings; // what loading noticed without refusing the file
 
     Loaded* find(const Control* c) {
         for (auto& [control, data] : loaded)
@@ -36,9 +39,12 @@ struct FormImpl {
     // A control by built-in class name or ProgID.
     static core::Result<std::unique_ptr<Control>> create_control(core::StringView class_name,
                                                                  core::String name);
-    static core::Status apply_container_keys(Control& control, const std::vector<com::FormProperty>& keys,
-                                             bool is_form);
+    core::Status apply_container_keys(Control& control, const com::FormBlock& block);
+    // Reads the control's own keys of the block; unknown keys are warnings and stay in the bag.
+    core::Status read_own_keys(Control& control, const com::FormBlock& block);
     core::Status load_children(Form& form, Control& parent, const com::FormBlock& block);
+    // An error at a place of the file being loaded: "file:line:column: what: description".
+    core::Error error_at(int line, int column, const std::u16string& what, const core::Error& error) const;
     com::FormBlock block_of(Control& control, bool is_form, core::Status& status);
 };
 

@@ -4,6 +4,7 @@
 #include "platform/runtime/controls/FormImpl.h"
 #include "platform/runtime/controls/KeyQueue.h"
 #include "platform/window/WinUser.h"
+#include "platform/window/WindowConstants.h"
 #include "platform/window/widgets/UiAgent.h"
 
 namespace fk::vb {
@@ -30,6 +31,12 @@ core::Status run_modal(Form& form, std::shared_ptr<void>& slot) {
     if (form.is_shown() && !win::ui_agent() && !win::is_interactive()) (void)form.unload();
     core::Status status;
     while (form.is_shown()) {
+        // The thread's loops are asked to end (the process is stopping): closed as Escape would.
+        win::MSG quit;
+        if (win::PeekMessage(&quit, nullptr, win::WM_QUIT, win::WM_QUIT, win::PM_NOREMOVE)) {
+            (void)form.unload();
+            break;
+        }
         status = KeyQueue::instance().drain();
         if (!status) break;
         if (win::pump_pending() == 0 && form.is_shown() && KeyQueue::instance().empty()) {

@@ -18,6 +18,7 @@
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/DispatchTable.h"
 #include "platform/automation/EventSource.h"
+#include "platform/automation/TypeInfo.h"
 #include "platform/automation/Variant.h"
 #include "platform/core/Guid.h"
 #include "platform/core/Result.h"
@@ -80,6 +81,13 @@ public:
     UserControl* user_control() override { return this; }
 
     const UserControlClassInfo& class_info() const { return m_info; }
+    // The events the class raises, as its declaration describes them.
+    std::shared_ptr<const com::InterfaceDescription> events_description() const {
+        return m_table.events_description();
+    }
+    // The type library of the class's module (its enumerations), when the module gives one.
+    std::shared_ptr<const com::TypeLibrary> type_library() const { return m_type_library; }
+    void set_type_library(std::shared_ptr<const com::TypeLibrary> library) { m_type_library = std::move(library); }
     // The name of a declared event, or "" for an unknown id.
     core::String event_name(com::DISPID id) const;
 
@@ -222,6 +230,7 @@ private:
     struct Members;
     UserControlClassInfo m_info;
     const com::DispatchTableCore& m_table;
+    std::shared_ptr<const com::TypeLibrary> m_type_library;
     void* m_self;
     std::unique_ptr<Members> m_members;
     std::unique_ptr<UserControlSurface> m_surface;

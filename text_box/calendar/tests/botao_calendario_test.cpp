@@ -148,6 +148,11 @@ struct Lugar {
     int top;                 // its expected Top less the control's height, when not at the bottom
     bool no_fundo = false;   // moved up onto the screen's bottom edge
 };
+// A failing row is named by its name, not by a dump of its bytes.
+void PrintTo(const Lugar& row, std::ostream* os) {
+    *os << row.nome;
+}
+
 
 class Posicao : public BotaoCalendario, public ::testing::WithParamInterface<Lugar> {};
 

@@ -19,6 +19,11 @@ struct TypingRow {
     bool negativos = false;
     std::int32_t max_length = 0;
 };
+// A failing row is named by its name, not by a dump of its bytes.
+void PrintTo(const TypingRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 
 class Typing : public TxtTest, public ::testing::WithParamInterface<TypingRow> {};
 
@@ -197,6 +202,11 @@ struct ExitRow {
     bool calcula = false;
     std::int32_t max_length = 0;
 };
+// A failing row is named by its name, not by a dump of its bytes.
+void PrintTo(const ExitRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 
 class ExitPass : public TxtTest, public ::testing::WithParamInterface<ExitRow> {};
 

@@ -70,6 +70,11 @@ struct TextPutRow {
     std::u16string shown;
     std::u16string got;
 };
+// A failing row is named by its name, not by a dump of its bytes.
+void PrintTo(const TextPutRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 
 class TextPut : public TxtTest, public ::testing::WithParamInterface<TextPutRow> {};
 

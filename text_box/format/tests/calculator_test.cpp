@@ -12,6 +12,11 @@ struct ExtraiRow {
     const char16_t* texto;
     const char16_t* numero;
 };
+// A failing row is named by its name, not by a dump of its bytes.
+void PrintTo(const ExtraiRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 
 const ExtraiRow extrai_rows[] = {
     {"BeforeFirstOperator", u"100+20*3", u"100"}, {"NoOperator", u"12,5", u"12,5"},
@@ -34,6 +39,11 @@ struct CalculoRow {
     const char16_t* expressao;
     const char16_t* resultado;
 };
+// A failing row is named by its name, not by a dump of its bytes.
+void PrintTo(const CalculoRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 
 const CalculoRow calculo_rows[] = {
     {"LeftToRight", u"100+20*3", u"360"},

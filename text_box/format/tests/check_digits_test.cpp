@@ -9,6 +9,11 @@ struct DigitosRow {
     const char16_t* texto;
     bool valido;
 };
+// A failing row is named by its name, not by a dump of its bytes.
+void PrintTo(const DigitosRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 
 const DigitosRow cpf_rows[] = {
     {"Masked", u"123.456.789-09", true},

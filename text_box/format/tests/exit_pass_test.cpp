@@ -25,6 +25,11 @@ struct SaidaRow {
     const char16_t* mensagem; // nullptr when the field may be left
     Separadores separadores;
 };
+// A failing row is named by its name, not by a dump of its bytes.
+void PrintTo(const SaidaRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 
 constexpr auto F = Separadores::Trocados;
 constexpr auto I = Separadores::Iguais;

@@ -11,6 +11,11 @@ struct TituloRow {
     const char16_t* texto;
     const char16_t* resultado;
 };
+// A failing row is named by its name, not by a dump of its bytes.
+void PrintTo(const TituloRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 
 const TituloRow titulo_rows[] = {
     {"ParticlesStayLower", u"JOSÉ DA SILVA E SOUZA", u"José da Silva e Souza"},
@@ -57,6 +62,11 @@ struct MascaraRow {
     const char16_t* mascara;
     const char16_t* resultado;
 };
+// A failing row is named by its name, not by a dump of its bytes.
+void PrintTo(const MascaraRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 
 const MascaraRow mascara_rows[] = {
     {"CepFull", u"12345678", u"00.000-000", u"12.345-678"},

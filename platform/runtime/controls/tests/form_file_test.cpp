@@ -174,5 +174,82 @@ TEST_F(FormFile, ErrorsNameTheProblem) {
     EXPECT_FALSE(into_text);
 }
 
+// A load that is refused names the file, the line and column of the value (or of the control's
+// name), and the control and key at fault.
+struct RefusedForm {
+    const char* name;
+    const char* text;
+    const char* description;
+};
+// A failing row is named by its name, not by a dump of its bytes.
+void PrintTo(const RefusedForm& row, std::ostream* os) {
+    *os << row.name;
+}
+
+
+class FormFileRefused : public FormFile, public ::testing::WithParamInterface<RefusedForm> {};
+
+TEST_P(FormFileRefused, NamesThePlaceAndTheProperty) {
+    auto loaded = Form::load_text(GetParam().text, u"bad.frm");
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(core::to_utf8(loaded.error().description), GetParam().description);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, FormFileRefused,
+    ::testing::Values(
+        RefusedForm{"WrongType", "Begin Form F\n   Begin TextBox T\n      MaxLength = \"many\"\n   End\nEnd\n",
+                    "bad.frm:3:19: T.MaxLength: Type mismatch"},
+        RefusedForm{"WrongTypeOfAContainerKey", "Begin Form F\n   Begin TextBox T\n      Visible = \"yes\"\n   End\nEnd\n",
+                    "bad.frm:3:17: T.Visible: Type mismatch"},
+        RefusedForm{"NegativeWidth", "Begin Form F\n   Begin RuntimeTest.Gauge G\n      Width = -5\n   End\nEnd\n",
+                    "bad.frm:3:15: G.Width: Invalid property value"},
+        RefusedForm{"WidthBeyondAnyScreen", "Begin Form F\n   Begin TextBox T\n      Left = 0\n      Width = 100000000\n   End\nEnd\n",
+                    "bad.frm:4:15: T.Width: Invalid property value"},
+        RefusedForm{"LargestWidth", "Begin Form F\n   Height = 2147483647\nEnd\n",
+                    "bad.frm:2:13: F.Height: Invalid property value"},
+        RefusedForm{"NegativeHeightAfterAValidWidth",
+                    "Begin Form F\n   Begin TextBox T\n      Width = 4000\n      Height = -1\n   End\nEnd\n",
+                    "bad.frm:4:16: T.Height: Invalid property value"},
+        RefusedForm{"NegativeIndex", "Begin Form F\n   Begin TextBox T\n      Index = -2\n   End\nEnd\n",
+                    "bad.frm:3:15: T.Index: Invalid property value"},
+        RefusedForm{"ControlInAControlThatHoldsNone",
+                    "Begin Form F\n   Begin TextBox T\n      Begin Label L\n      End\n   End\nEnd\n",
+                    "bad.frm:3:19: L: 'T' (TextBox) cannot hold controls"},
+        RefusedForm{"TwoControlsOfOneName",
+                    "Begin Form F\n   Begin TextBox T\n   End\n   Begin Label t\n   End\nEnd\n",
+                    "bad.frm:4:16: t: a control of this name is already on the form"},
+        RefusedForm{"ArrayMemberAndPlainControl",
+                    "Begin Form F\n   Begin TextBox T\n      Index = 0\n   End\n   Begin TextBox T\n   End\nEnd\n",
+                    "bad.frm:5:18: T: a control of this name is already on the form"},
+        RefusedForm{"TwoArrayMembersOfOneIndex",
+                    "Begin Form F\n   Begin TextBox T\n      Index = 1\n   End\n   Begin TextBox T\n      Index = 1\n   End\nEnd\n",
+                    "bad.frm:5:18: T: a control array member with this Index is already on the form"}),
+    [](const ::testing::TestParamInfo<RefusedForm>& info) { return std::string(info.param.name); });
+
+TEST_F(FormFile, UnknownKeysAreWarnedAboutAndWrittenBack) {
+    // A form from a newer version: keys this one does not know load with a warning each and are
+    // saved as they were.
+    constexpr const char* text = "Begin Form F\n"
+                                 "   Futuristic = 1\n"
+                                 "   Begin TextBox T\n"
+                                 "      Left = 120\n"
+                                 "      Glow = \"blue\"\n"
+                                 "      MaxLength = 4\n"
+                                 "   End\n"
+                                 "End\n";
+    auto loaded = Form::load_text(text, u"newer.frm");
+    ASSERT_TRUE(loaded) << core::to_utf8(loaded.error().description);
+    EXPECT_THAT((*loaded)->load_warnings(),
+                ElementsAre("newer.frm:2:17: warning: F (Form) has no property 'Futuristic'; it is kept and "
+                            "written back on saving",
+                            "newer.frm:5:14: warning: T (TextBox) has no property 'Glow'; it is kept and "
+                            "written back on saving"));
+    auto saved = (*loaded)->save_text();
+    ASSERT_TRUE(saved);
+    EXPECT_NE(saved->find("   Futuristic = 1\n"), std::string::npos) << *saved;
+    EXPECT_NE(saved->find("      Glow = \"blue\"\n"), std::string::npos) << *saved;
+}
+
 } // namespace
 } // namespace fk::vb

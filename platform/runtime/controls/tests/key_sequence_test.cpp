@@ -12,6 +12,11 @@ struct KeyCase {
     std::u16string keys;
     std::vector<KeyStroke> strokes;
 };
+// A failing row is named by its name, not by a dump of its bytes.
+void PrintTo(const KeyCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 
 class KeySequenceParse : public testing::TestWithParam<KeyCase> {};
 
@@ -53,18 +58,36 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"Accented", u"\u00e7", {{0, u'\u00e7', KeyModifier::None}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class KeySequenceMalformed : public testing::TestWithParam<std::u16string> {};
+struct MalformedKeys {
+    const char* name;
+    std::u16string keys;
+};
+
+// A failing row is named by its name, not by a dump of its bytes.
+void PrintTo(const MalformedKeys& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class KeySequenceMalformed : public testing::TestWithParam<MalformedKeys> {};
 
 TEST_P(KeySequenceMalformed, IsError5) {
-    auto parsed = parse_key_sequence(GetParam());
+    auto parsed = parse_key_sequence(GetParam().keys);
     ASSERT_FALSE(parsed);
     EXPECT_EQ(parsed.error().code, core::CTL_E_ILLEGALFUNCTIONCALL);
     EXPECT_EQ(parsed.error().description, u"Invalid procedure call or argument");
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeySequenceMalformed,
-                         testing::Values(u"{TAB", u"{NOSUCHKEY}", u"}", u"(ab", u"ab)", u"+", u"{}",
-                                         u"{RIGHT x}", u"{F17}"));
+                         testing::Values(MalformedKeys{"UnclosedBrace", u"{TAB"},
+                                         MalformedKeys{"UnknownKeyName", u"{NOSUCHKEY}"},
+                                         MalformedKeys{"LoneClosingBrace", u"}"},
+                                         MalformedKeys{"UnclosedParenthesis", u"(ab"},
+                                         MalformedKeys{"LoneClosingParenthesis", u"ab)"},
+                                         MalformedKeys{"ModifierWithoutKey", u"+"},
+                                         MalformedKeys{"EmptyBraces", u"{}"},
+                                         MalformedKeys{"BadRepeatCount", u"{RIGHT x}"},
+                                         MalformedKeys{"NoSuchFunctionKey", u"{F17}"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace fk::vb

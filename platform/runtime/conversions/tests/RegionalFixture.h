@@ -19,6 +19,11 @@ inline std::string regional_name(Regional regional) {
     return regional == Regional::Brazil ? "ptBR" : "enUS";
 }
 
+// Rows print the settings by name, not as a dump of the enumeration's bytes.
+inline void PrintTo(Regional regional, std::ostream* os) {
+    *os << regional_name(regional);
+}
+
 // The Brazilian sample text with the decimal and thousands separators exchanged for United States
 // settings.
 inline core::String with_separators(core::StringView brazilian, Regional regional) {

@@ -30,6 +30,11 @@ struct DateRow {
     const char16_t* united_states;
     std::optional<CalendarDate> date;
 };
+// A failing row is named by its name, not by a dump of its bytes.
+void PrintTo(const DateRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 
 const DateRow date_rows[] = {
     {"Full", u"01/02/2003", u"02/01/2003", CalendarDate{2003, 2, 1}},
@@ -99,6 +104,11 @@ struct TimeRow {
     const char16_t* text;
     bool accepted;
 };
+// A failing row is named by its name, not by a dump of its bytes.
+void PrintTo(const TimeRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 
 const TimeRow time_rows[] = {
     {"HoursMinutesSeconds", u"12:30:00", true},

@@ -28,6 +28,11 @@ struct NumberRow {
     const char16_t* text;
     std::optional<double> value;
 };
+// A failing row is named by its name, not by a dump of its bytes.
+void PrintTo(const NumberRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 
 const NumberRow number_rows[] = {
     {"Digits", u"1234", 1234},
@@ -87,6 +92,11 @@ struct FixedRow {
     int decimals;
     const char16_t* expected;
 };
+// A failing row is named by its name, not by a dump of its bytes.
+void PrintTo(const FixedRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 
 const FixedRow fixed_rows[] = {
     {"DecimalTieUp", u"2,675", 2, u"2,68"},
@@ -159,6 +169,11 @@ struct GeneralRow {
     double value;
     const char16_t* expected;
 };
+// A failing row is named by its name, not by a dump of its bytes.
+void PrintTo(const GeneralRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 
 const GeneralRow general_rows[] = {
     {"OneThird", 1.0 / 3.0, u"0,333333333333333"},
@@ -203,6 +218,11 @@ struct ValRow {
     const char16_t* text;
     double value;
 };
+// A failing row is named by its name, not by a dump of its bytes.
+void PrintTo(const ValRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 
 const ValRow val_rows[] = {
     {"BlanksSkippedEverywhere", u"  1615 198th Street", 1615198},

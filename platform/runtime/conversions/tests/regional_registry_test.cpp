@@ -71,6 +71,11 @@ struct BadValue {
     const char* name;
     std::vector<std::pair<std::u16string, com::RegistryValue>> values;
 };
+// A failing row is named by its name, not by a dump of its bytes.
+void PrintTo(const BadValue& row, std::ostream* os) {
+    *os << row.name;
+}
+
 
 class RegionalRegistryBadValues : public RegionalRegistry, public ::testing::WithParamInterface<BadValue> {};
 
