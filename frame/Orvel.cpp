@@ -1,5 +1,6 @@
 #include "frame/Orvel.h"
 
+#include "platform/core/SystemColors.h"
 #include "platform/automation/PropertyBag.h"
 #include "platform/runtime/controls/RuntimeError.h"
 #include "platform/runtime/conversions/Text.h"
@@ -7,9 +8,6 @@
 namespace fk::orvel {
 
 namespace {
-
-constexpr std::uint32_t kButtonFace = 0x8000000F;
-constexpr std::uint32_t kButtonText = 0x80000012;
 
 // A stored value as a 16-bit Boolean: a Boolean keeps its value, a number becomes True or False.
 core::Result<com::VARIANT_BOOL> boolean_of(const com::Variant& value) {
@@ -59,12 +57,12 @@ const com::DispatchTable<Orvel>& Orvel::table() {
              +[](Orvel& o) { return com::ComPtr<com::IDispatch>(o.get_Font().get()); },
              +[](Orvel& o, com::ComPtr<com::IDispatch> f) -> core::Status {
                  auto font = com::StdFont::from(f.get());
-                 if (!font) return vb::runtime_error(13);
+                 if (!font) return vb::runtime_error(vb::ErrNumber::TypeMismatch);
                  return o.set_Font(font);
              })
             .putref(+[](Orvel& o, com::ComPtr<com::IDispatch> f) -> core::Status {
                 auto font = com::StdFont::from(f.get());
-                if (!font) return vb::runtime_error(13);
+                if (!font) return vb::runtime_error(vb::ErrNumber::TypeMismatch);
                 return o.set_Font(font);
             })
             .user_type(u"Font")
@@ -101,12 +99,12 @@ const com::DispatchTable<Orvel>& Orvel::table() {
 Orvel::Orvel() : UserControl(class_info(), table(), this) {
     (void)set_size_twips(2880, 1455);
     set_ScaleMode(vb::ScaleMode::Twips);
-    (void)set_BackColor(kButtonFace);
+    (void)set_BackColor(core::syscolour::ButtonFace);
     m_LblTitulo = &add<vb::Label>(u"LblTitulo");
     (void)m_LblTitulo->set_AutoSize(true);
     (void)m_LblTitulo->set_BackStyle(1);
-    m_LblTitulo->set_BackColor(kButtonFace);
-    m_LblTitulo->set_ForeColor(kButtonText);
+    m_LblTitulo->set_BackColor(core::syscolour::ButtonFace);
+    m_LblTitulo->set_ForeColor(core::syscolour::ButtonText);
     (void)m_LblTitulo->move(100, 0, m_LblTitulo->width(), m_LblTitulo->height());
 }
 
@@ -187,7 +185,7 @@ core::Status Orvel::ReadProperties(com::PropertyBag& bag) {
     auto caption = FK_TRY(bag.read(u"Caption", com::Variant(u"")));
     FK_TRY(m_LblTitulo->set_Caption(FK_TRY(caption.to_string())));
 
-    auto back = FK_TRY(bag.read(u"BackColor", com::Variant(kButtonFace)));
+    auto back = FK_TRY(bag.read(u"BackColor", com::Variant(core::syscolour::ButtonFace)));
     FK_TRY(set_BackColor(FK_TRY(vb::colour_of(back))));
 
     auto enabled = FK_TRY(bag.read(u"Enabled", com::Variant(true)));
@@ -196,10 +194,10 @@ core::Status Orvel::ReadProperties(com::PropertyBag& bag) {
     auto ambient = FK_TRY(Ambient_Font());
     auto font = FK_TRY(bag.read(u"Font", com::Variant(ambient)));
     auto std_font = font_from(font);
-    if (!std_font) return vb::runtime_error(13);
+    if (!std_font) return vb::runtime_error(vb::ErrNumber::TypeMismatch);
     FK_TRY(m_LblTitulo->set_Font(std_font));
 
-    auto fore = FK_TRY(bag.read(u"ForeColor", com::Variant(kButtonText)));
+    auto fore = FK_TRY(bag.read(u"ForeColor", com::Variant(core::syscolour::ButtonText)));
     m_LblTitulo->set_ForeColor(FK_TRY(vb::colour_of(fore)));
 
     auto estilo = FK_TRY(bag.read(u"EstiloXP", com::Variant(std::int32_t(1))));
@@ -209,12 +207,12 @@ core::Status Orvel::ReadProperties(com::PropertyBag& bag) {
 
 core::Status Orvel::WriteProperties(com::PropertyBag& bag) {
     FK_TRY(bag.write(u"Caption", com::Variant(m_LblTitulo->Caption()), com::Variant(u"")));
-    FK_TRY(bag.write_colour(u"BackColor", BackColor(), kButtonFace));
+    FK_TRY(bag.write_colour(u"BackColor", BackColor(), core::syscolour::ButtonFace));
     FK_TRY(bag.write(u"Enabled", com::Variant::from_bool(m_Enabled), com::Variant(true)));
     auto ambient = FK_TRY(Ambient_Font());
     FK_TRY(bag.write(u"Font", com::Variant(com::ComPtr<com::IDispatch>(m_LblTitulo->Font().get())),
                      com::Variant(ambient)));
-    FK_TRY(bag.write_colour(u"ForeColor", m_LblTitulo->ForeColor(), kButtonText));
+    FK_TRY(bag.write_colour(u"ForeColor", m_LblTitulo->ForeColor(), core::syscolour::ButtonText));
     FK_TRY(bag.write(u"EstiloXP", com::Variant::from_bool(m_EstiloXP), com::Variant(std::int32_t(1))));
     return {};
 }

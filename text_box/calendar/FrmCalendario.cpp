@@ -2,6 +2,7 @@
 
 #include "text_box/calendar/FrmCalendario.h"
 
+#include "platform/core/SystemColors.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/runtime/controls/EventCall.h"
@@ -106,7 +107,7 @@ core::Result<std::int16_t> inteiro(core::StringView texto) {
     double arredondado = std::nearbyint(valor);
     if (!(arredondado >= std::numeric_limits<std::int16_t>::min() &&
           arredondado <= std::numeric_limits<std::int16_t>::max()))
-        return vb::runtime_error(6);
+        return vb::runtime_error(vb::ErrNumber::Overflow);
     return std::int16_t(arredondado);
 }
 
@@ -190,8 +191,8 @@ core::Status FrmCalendario::monta_controles() {
         auto* luz = static_cast<vb::Line*>(FK_TRY(novo(u"Line", u"linSeparador", 2 * indice + 1)));
         sombra->set_X1(left), sombra->set_X2(left + width), sombra->set_Y1(top), sombra->set_Y2(top);
         luz->set_X1(left), luz->set_X2(left + width), luz->set_Y1(top + 15), luz->set_Y2(top + 15);
-        sombra->set_BorderColor(0x80000010);
-        luz->set_BorderColor(0x80000014);
+        sombra->set_BorderColor(core::syscolour::ButtonShadow);
+        luz->set_BorderColor(core::syscolour::Highlight3D);
         FK_TRY(sombra->move(left, top, width, 30));
         return luz->move(left, top, width, 30);
     };

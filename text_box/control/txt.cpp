@@ -2,6 +2,7 @@
 
 #include "text_box/control/txt.h"
 
+#include "platform/core/SystemColors.h"
 #include "platform/automation/PropertyBag.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiObject.h"
@@ -13,13 +14,6 @@
 namespace fk::tessela {
 
 namespace {
-
-constexpr std::int16_t Verdadeiro = -1;
-constexpr std::uint32_t CorCaptionAtiva = 0x80000002;
-
-bool verdadeiro(std::int16_t valor) {
-    return valor == Verdadeiro;
-}
 
 // The transparent background of the button's picture: the button leaves this colour out.
 constexpr std::uint32_t CorMascara = 0x00C0C0C0;
@@ -189,7 +183,7 @@ com::ComPtr<com::IDispatch> txt::get_Font() const {
 
 core::Status txt::putref_Font(com::ComPtr<com::IDispatch> value) {
     auto font = com::StdFont::from(value.get());
-    if (!font) return vb::runtime_error(13);
+    if (!font) return vb::runtime_error(vb::ErrNumber::TypeMismatch);
     FK_TRY(Text1.set_Font(font));
     PropertyChanged(u"Font");
     return {};
@@ -246,7 +240,7 @@ void txt::put_CasasDecimais(std::int16_t value) {
 
 void txt::put_EfetuaCalculos(std::int16_t value) {
     m_EfetuaCalculos = value;
-    Text1.set_ToolTipText(verdadeiro(value) ? core::String(DicaEfetuaCalculos) : core::String());
+    Text1.set_ToolTipText(com::is_true(value) ? core::String(DicaEfetuaCalculos) : core::String());
     PropertyChanged(u"EfetuaCalculos");
 }
 
@@ -257,7 +251,7 @@ core::Status txt::put_MaxLength(std::int32_t value) {
 }
 
 core::Status txt::put_Alignment(std::int32_t value) {
-    if (value < -32768 || value > 32767) return vb::runtime_error(6);
+    if (value < -32768 || value > 32767) return vb::runtime_error(vb::ErrNumber::Overflow);
     FK_TRY(Text1.set_Alignment(std::int16_t(value)));
     PropertyChanged(u"Alignment");
     return {};
@@ -267,7 +261,7 @@ core::Status txt::put_AtivarCalendario(std::int16_t value) {
     m_AtivarCalendario = value;
     const int twips_x = vb::Screen::TwipsPerPixelX();
     int largura_texto;
-    if (verdadeiro(value)) {
+    if (com::is_true(value)) {
         Text1.set_ToolTipText(core::String(DicaCalendario));
         largura_texto = Width() - (twips_x + cmdCalendario.width());
         FK_TRY(cmdCalendario.set_Enabled(true));
@@ -286,7 +280,7 @@ core::Status txt::put_AtivarCalendario(std::int16_t value) {
 
 void txt::put_AceitaNegativos(std::int16_t value) {
     m_AceitaNegativos = value;
-    Text1.set_ToolTipText(verdadeiro(value) ? core::String(DicaAceitaNegativos) : core::String());
+    Text1.set_ToolTipText(com::is_true(value) ? core::String(DicaAceitaNegativos) : core::String());
     PropertyChanged(u"AceitaNegativos");
 }
 
@@ -327,8 +321,8 @@ core::Status txt::InitProperties() {
 
 core::Status txt::WriteProperties(com::PropertyBag& bag) {
     using com::Variant;
-    FK_TRY(bag.write_colour(u"BackColor", Text1.BackColor(), 0x80000005));
-    FK_TRY(bag.write_colour(u"ForeColor", Text1.ForeColor(), 0x80000008));
+    FK_TRY(bag.write_colour(u"BackColor", Text1.BackColor(), core::syscolour::WindowBackground));
+    FK_TRY(bag.write_colour(u"ForeColor", Text1.ForeColor(), core::syscolour::WindowText));
     FK_TRY(bag.write(u"Enabled", Variant(Text1.Enabled()), Variant(true)));
     auto ambiente = FK_TRY(Ambient_Font());
     FK_TRY(bag.write(u"Font", Variant(get_Font()), Variant(ambiente)));
@@ -351,12 +345,12 @@ core::Status txt::WriteProperties(com::PropertyBag& bag) {
 core::Status txt::ReadProperties(com::PropertyBag& bag) {
     using com::Variant;
     auto ler = [&](std::u16string_view chave, const Variant& padrao) { return bag.read(chave, padrao); };
-    Text1.set_BackColor(FK_TRY(vb::colour_of(FK_TRY(ler(u"BackColor", Variant(0x80000005u))))));
-    Text1.set_ForeColor(FK_TRY(vb::colour_of(FK_TRY(ler(u"ForeColor", Variant(0x80000008u))))));
+    Text1.set_BackColor(FK_TRY(vb::colour_of(FK_TRY(ler(u"BackColor", Variant(core::syscolour::WindowBackground))))));
+    Text1.set_ForeColor(FK_TRY(vb::colour_of(FK_TRY(ler(u"ForeColor", Variant(core::syscolour::WindowText))))));
     FK_TRY(Text1.set_Enabled(FK_TRY(FK_TRY(ler(u"Enabled", Variant(true))).to_bool())));
     auto ambiente = FK_TRY(Ambient_Font());
     auto fonte = com::StdFont::from(FK_TRY(ler(u"Font", Variant(ambiente))).unknown());
-    if (!fonte) return vb::runtime_error(13);
+    if (!fonte) return vb::runtime_error(vb::ErrNumber::TypeMismatch);
     FK_TRY(Text1.set_Font(fonte));
     FK_TRY(Text1.set_Alignment(FK_TRY(FK_TRY(ler(u"Alignment", Variant(std::int16_t(0)))).to_i2())));
     Text1.set_Locked(FK_TRY(FK_TRY(ler(u"Locked", Variant(false))).to_bool()));

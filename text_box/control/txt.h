@@ -7,6 +7,7 @@
 // the one-pixel frame), the edit field `Text1` (which holds most property values) and the push
 // button `cmdCalendario` at the right edge.
 
+#include "platform/core/SystemColors.h"
 #include "platform/automation/StdFont.h"
 #include "platform/automation/TypeInfo.h"
 #include "platform/runtime/controls/CommandButton.h"
@@ -27,7 +28,7 @@ namespace dispid {
 inline constexpr com::DISPID BackColor = 0x6803000F;
 inline constexpr com::DISPID ForeColor = 0x6803000E;
 inline constexpr com::DISPID Enabled = 0x6803000D;
-inline constexpr com::DISPID Font = -512;
+inline constexpr com::DISPID Font = com::DISPID_FONT;
 inline constexpr com::DISPID Locked = 0x6803000C;
 inline constexpr com::DISPID text = 0x6803000B;
 inline constexpr com::DISPID ToolTipText = 0x6803000A;
@@ -153,7 +154,7 @@ private:
     std::int16_t m_CasasDecimais = 0;
     std::int16_t m_EfetuaCalculos = 0;
 
-    std::uint32_t m_cor_moldura = 0x80000002;
+    std::uint32_t m_cor_moldura = core::syscolour::ActiveCaption;
 };
 
 } // namespace fk::tessela

@@ -1,5 +1,6 @@
 // Focus, validation, layout and frame painting of `txt`.
 
+#include "platform/core/SystemColors.h"
 #include "text_box/control/txt.h"
 
 #include "platform/runtime/controls/Interaction.h"
@@ -11,7 +12,7 @@ namespace fk::tessela {
 namespace {
 
 constexpr std::uint32_t CorFocada = 255;        // pure red
-constexpr std::uint32_t CorNormal = 0x80000002; // the active caption colour
+constexpr std::uint32_t CorNormal = core::syscolour::ActiveCaption; // the active caption colour
 constexpr int Moldura = 15;                     // the frame line, in twips
 
 // Text1 as the exit pass sees it; its messages are the runtime's modal message boxes.
@@ -41,7 +42,7 @@ bool txt::FormataSaida() {
     ConfiguracaoSaida configuracao;
     configuracao.Formato = Formatar(m_Formato);
     configuracao.CasasDecimais = m_CasasDecimais;
-    configuracao.EfetuaCalculos = m_EfetuaCalculos == -1;
+    configuracao.EfetuaCalculos = com::is_true(m_EfetuaCalculos);
     return tessela::FormataSaida(campo, configuracao);
 }
 
@@ -61,7 +62,7 @@ core::Status txt::Text1_Validate(bool& Cancel) {
     ConfiguracaoSaida configuracao;
     configuracao.Formato = Formatar(m_Formato);
     configuracao.CasasDecimais = m_CasasDecimais;
-    configuracao.EfetuaCalculos = m_EfetuaCalculos == -1;
+    configuracao.EfetuaCalculos = com::is_true(m_EfetuaCalculos);
     bool pode_sair = tessela::FormataSaida(campo, configuracao);
     if (campo.erro()) return *campo.erro();
     if (!pode_sair) Cancel = true;
@@ -85,7 +86,7 @@ void txt::PosicionaControles() {
     (void)Pic.move(0, 0, int(ScaleWidth()), int(ScaleHeight()));
     const int twips_x = vb::Screen::TwipsPerPixelX();
     int largura_texto;
-    if (m_AtivarCalendario == -1) {
+    if (com::is_true(m_AtivarCalendario)) {
         // The button follows the control's Enabled, which Text1 holds.
         (void)cmdCalendario.set_Enabled(Text1.Enabled());
         (void)cmdCalendario.set_visible(true);

@@ -75,7 +75,7 @@ void DrawingSurface::cls() {
 }
 
 core::Status DrawingSurface::set_draw_width(int width) {
-    if (width < 1 || width > 32767) return runtime_error(380);
+    if (width < 1 || width > 32767) return runtime_error(ErrNumber::InvalidPropertyValue);
     m_draw_width = width;
     return {};
 }
@@ -139,7 +139,7 @@ int DrawingSurface::to_pixels_y(double value) const {
 
 core::Status DrawingSurface::line(double x1, double y1, double x2, double y2, std::int64_t colour) {
     std::uint32_t c = colour < 0 ? m_fore_color : std::uint32_t(colour);
-    if (colour > 0xFFFFFFFFll) return runtime_error(6);
+    if (colour > 0xFFFFFFFFll) return runtime_error(ErrNumber::Overflow);
     DrawnLine drawn{
         x1, y1, x2, y2, to_pixels_x(x1), to_pixels_y(y1), to_pixels_x(x2), to_pixels_y(y2), c, m_draw_width};
     auto dc = hdc();

@@ -33,13 +33,13 @@ core::Result<std::int32_t> integer_of(const FormProperty& p) {
     if (p.value.kind == FormValue::Kind::Integer) return p.value.integer;
     if (p.value.kind == FormValue::Kind::Boolean) return p.value.boolean ? -1 : 0;
     if (p.value.kind == FormValue::Kind::Decimal) return std::int32_t(p.value.decimal);
-    return runtime_error(13);
+    return runtime_error(ErrNumber::TypeMismatch);
 }
 
 core::Result<bool> boolean_of(const FormProperty& p) {
     if (p.value.kind == FormValue::Kind::Boolean) return p.value.boolean;
     if (p.value.kind == FormValue::Kind::Integer) return p.value.integer != 0;
-    return runtime_error(13);
+    return runtime_error(ErrNumber::TypeMismatch);
 }
 
 // The container keys of a control as they stand now, all of them.

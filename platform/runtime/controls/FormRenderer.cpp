@@ -1,5 +1,6 @@
 #include "platform/runtime/controls/FormRenderer.h"
 
+#include "platform/core/SystemColors.h"
 #include "platform/automation/StdPicture.h"
 #include "platform/gdi/Desktop.h"
 #include "platform/gdi/Gdi.h"
@@ -28,8 +29,6 @@ namespace {
 
 using gdi::as_handle;
 
-constexpr std::uint32_t kShadow = 0x80000010, kHighlight = 0x80000014, kButtonFace = 0x8000000F;
-
 class Painter {
 public:
     Painter(gdi::Surface& target, win::POINT origin, win::RECT clip)
@@ -57,16 +56,16 @@ public:
         line(r.left, r.bottom - 1, r.left, r.top, colour);
     }
     void sunken(win::RECT r) {
-        line(r.left, r.top, r.right - 1, r.top, kShadow);
-        line(r.left, r.top, r.left, r.bottom - 1, kShadow);
-        line(r.right - 1, r.top, r.right - 1, r.bottom, kHighlight);
-        line(r.left, r.bottom - 1, r.right, r.bottom - 1, kHighlight);
+        line(r.left, r.top, r.right - 1, r.top, core::syscolour::ButtonShadow);
+        line(r.left, r.top, r.left, r.bottom - 1, core::syscolour::ButtonShadow);
+        line(r.right - 1, r.top, r.right - 1, r.bottom, core::syscolour::Highlight3D);
+        line(r.left, r.bottom - 1, r.right, r.bottom - 1, core::syscolour::Highlight3D);
     }
     void raised(win::RECT r) {
-        line(r.left, r.top, r.right - 1, r.top, kHighlight);
-        line(r.left, r.top, r.left, r.bottom - 1, kHighlight);
-        line(r.right - 1, r.top, r.right - 1, r.bottom, kShadow);
-        line(r.left, r.bottom - 1, r.right, r.bottom - 1, kShadow);
+        line(r.left, r.top, r.right - 1, r.top, core::syscolour::Highlight3D);
+        line(r.left, r.top, r.left, r.bottom - 1, core::syscolour::Highlight3D);
+        line(r.right - 1, r.top, r.right - 1, r.bottom, core::syscolour::ButtonShadow);
+        line(r.left, r.bottom - 1, r.right, r.bottom - 1, core::syscolour::ButtonShadow);
     }
     void text(win::RECT r, core::StringView text, const com::StdFont* font, std::uint32_t colour,
               win::UINT format) {
@@ -172,7 +171,7 @@ void draw(Painter& p, Control& c, win::POINT offset) {
                           : t.get_Alignment() == 2 ? win::DT_CENTER
                                                    : win::DT_LEFT;
         if (!bordered) align |= win::DT_VCENTER;
-        p.text(text_rect, t.Text(), t.Font().get(), t.effective_enabled() ? t.ForeColor() : 0x80000011,
+        p.text(text_rect, t.Text(), t.Font().get(), t.effective_enabled() ? t.ForeColor() : core::syscolour::GrayText,
                align | win::DT_SINGLELINE);
         break;
     }
@@ -187,7 +186,7 @@ void draw(Painter& p, Control& c, win::POINT offset) {
     }
     case ControlKind::CommandButton: {
         auto& b = static_cast<CommandButton&>(c);
-        p.fill(r, kButtonFace);
+        p.fill(r, core::syscolour::ButtonFace);
         p.raised(r);
         // A graphical button (Style 1) shows its picture centred on the face.
         auto picture = b.Style() == 1 ? com::StdPicture::from(b.Picture().get()) : nullptr;
@@ -196,7 +195,7 @@ void draw(Painter& p, Control& c, win::POINT offset) {
             if (b.UseMaskColor()) mask = gdi::pixel_of(resolve_colour(b.MaskColor()));
             p.picture(r, *picture, mask);
         }
-        p.text(r, b.Caption(), nullptr, b.effective_enabled() ? 0x80000012 : 0x80000011,
+        p.text(r, b.Caption(), nullptr, b.effective_enabled() ? core::syscolour::ButtonText : core::syscolour::GrayText,
                win::DT_CENTER | (picture ? win::DT_BOTTOM : win::DT_VCENTER) | win::DT_SINGLELINE);
         break;
     }
@@ -204,28 +203,28 @@ void draw(Painter& p, Control& c, win::POINT offset) {
         auto& b = static_cast<CheckBox&>(c);
         int box = 13, top = r.top + (r.height() - box) / 2;
         win::RECT square{r.left, top, r.left + box, top + box};
-        p.fill(square, 0x80000005);
+        p.fill(square, core::syscolour::WindowBackground);
         p.sunken(square);
         if (b.Value() == 1) {
-            p.line(square.left + 3, square.top + 6, square.left + 5, square.top + 9, 0x80000008, 2);
-            p.line(square.left + 5, square.top + 9, square.left + 10, square.top + 3, 0x80000008, 2);
+            p.line(square.left + 3, square.top + 6, square.left + 5, square.top + 9, core::syscolour::WindowText, 2);
+            p.line(square.left + 5, square.top + 9, square.left + 10, square.top + 3, core::syscolour::WindowText, 2);
         }
         p.text({r.left + box + 4, r.top, r.right, r.bottom}, b.Caption(), nullptr,
-               b.effective_enabled() ? 0x80000012 : 0x80000011, win::DT_VCENTER | win::DT_SINGLELINE);
+               b.effective_enabled() ? core::syscolour::ButtonText : core::syscolour::GrayText, win::DT_VCENTER | win::DT_SINGLELINE);
         break;
     }
     case ControlKind::ComboBox: {
         auto& b = static_cast<ComboBox&>(c);
-        p.fill(r, 0x80000005);
+        p.fill(r, core::syscolour::WindowBackground);
         p.sunken(r);
         int arrow = std::min(17, r.width() / 2);
         win::RECT button{r.right - arrow - 2, r.top + 2, r.right - 2, r.bottom - 2};
-        p.fill(button, kButtonFace);
+        p.fill(button, core::syscolour::ButtonFace);
         p.raised(button);
         int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
         for (int i = 0; i < 4; ++i)
-            p.line(cx - 3 + i, cy - 1 + i, cx + 4 - i, cy - 1 + i, 0x80000012);
-        p.text({r.left + 3, r.top + 2, button.left - 1, r.bottom - 1}, b.Text(), nullptr, 0x80000008,
+            p.line(cx - 3 + i, cy - 1 + i, cx + 4 - i, cy - 1 + i, core::syscolour::ButtonText);
+        p.text({r.left + 3, r.top + 2, button.left - 1, r.bottom - 1}, b.Text(), nullptr, core::syscolour::WindowText,
                win::DT_SINGLELINE | win::DT_VCENTER);
         break;
     }
@@ -249,7 +248,7 @@ void draw(Painter& p, Control& c, win::POINT offset) {
     case ControlKind::Shape: {
         auto& s = static_cast<Shape&>(c);
         if (s.BackStyle() == 1 || s.FillStyle() == 0)
-            p.fill(r, s.FillStyle() == 0 ? s.FillColor() : kButtonFace);
+            p.fill(r, s.FillStyle() == 0 ? s.FillColor() : core::syscolour::ButtonFace);
         p.frame(r, s.BorderColor());
         break;
     }

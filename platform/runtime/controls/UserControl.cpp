@@ -1,5 +1,6 @@
 #include "platform/runtime/controls/UserControl.h"
 
+#include "platform/core/SystemColors.h"
 #include "platform/automation/PropertyBag.h"
 #include "platform/automation/StdFont.h"
 #include "platform/automation/TablePersistence.h"
@@ -197,7 +198,7 @@ void UserControl::PropertyChanged(core::StringView key) {
 core::Status UserControl::RaiseEvent(com::DISPID id, std::vector<com::Variant>& args) {
     com::ComPtr<UserControl> keep(this);
     const auto* entry = m_table.event(id);
-    if (!entry) return runtime_error(5);
+    if (!entry) return runtime_error(ErrNumber::InvalidProcedureCall);
     if (m_site) m_site->event_raised(entry->name, id, args);
     return m_events.raise(id, args);
 }
@@ -234,8 +235,8 @@ bool UserControl::Ambient_UserMode() {
 
 std::uint32_t UserControl::Ambient_BackColor() {
     auto value = Ambient(u"BackColor");
-    if (!value) return 0x8000000F;
-    return colour_of(*value).value_or(0x8000000F);
+    if (!value) return core::syscolour::ButtonFace;
+    return colour_of(*value).value_or(core::syscolour::ButtonFace);
 }
 
 com::IDispatch* UserControl::Extender() {
@@ -256,7 +257,7 @@ core::Result<com::ComPtr<com::IDispatch>> UserControl::Extender_Parent() {
 }
 
 core::Result<std::vector<com::ComPtr<com::IDispatch>>> UserControl::ContainedControls() {
-    if (!m_info.container) return runtime_error(438);
+    if (!m_info.container) return runtime_error(ErrNumber::PropertyOrMethodNotSupported);
     if (!m_site) return std::vector<com::ComPtr<com::IDispatch>>{};
     return m_site->contained_controls();
 }
@@ -356,7 +357,7 @@ core::Status UserControl::set_FontName(core::String face) {
 }
 
 core::Status UserControl::set_FontSize(double points) {
-    if (points <= 0) return runtime_error(380);
+    if (points <= 0) return runtime_error(ErrNumber::InvalidPropertyValue);
     m_surface->drawing().set_font_size(points);
     return {};
 }
