@@ -1,7 +1,7 @@
 #include "frame/Orvel.h"
 
-#include "platform/core/SystemColors.h"
 #include "platform/automation/PropertyBag.h"
+#include "platform/core/SystemColors.h"
 #include "platform/runtime/controls/RuntimeError.h"
 #include "platform/runtime/conversions/Text.h"
 

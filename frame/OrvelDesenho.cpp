@@ -1,11 +1,12 @@
 // The frame's painting: the border in either style, the caption on top of it, and transparency.
 
-#include "platform/core/SystemColors.h"
 #include "frame/Orvel.h"
+#include "platform/core/SystemColors.h"
 
 #include "platform/automation/OleColor.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiObject.h"
+#include "platform/gdi/GdiOwners.h"
 #include "platform/runtime/controls/Interaction.h"
 #include "platform/runtime/controls/LateBound.h"
 #include "platform/runtime/controls/RuntimeError.h"
@@ -28,11 +29,9 @@ int CLng(float value) {
 
 // One outline with a new one-pixel solid pen, which is deselected and deleted afterwards.
 void contorno(win::HDC dc, std::uint32_t cor, int left, int top, int right, int bottom, int canto) {
-    win::HPEN pen = win::CreatePen(win::PS_SOLID, 1, cor);
-    win::HGDIOBJ anterior = win::SelectObject(dc, gdi::as_handle<win::HGDIOBJ>(pen));
+    gdi::OwnedPen pen(win::CreatePen(win::PS_SOLID, 1, cor));
+    gdi::SelectedObject anterior(dc, pen);
     win::RoundRect(dc, left, top, right, bottom, canto, canto);
-    win::SelectObject(dc, anterior);
-    win::DeleteObject(gdi::as_handle<win::HGDIOBJ>(pen));
 }
 
 } // namespace

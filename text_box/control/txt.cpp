@@ -2,8 +2,8 @@
 
 #include "text_box/control/txt.h"
 
-#include "platform/core/SystemColors.h"
 #include "platform/automation/PropertyBag.h"
+#include "platform/core/SystemColors.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/runtime/controls/RuntimeError.h"

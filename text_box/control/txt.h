@@ -7,9 +7,9 @@
 // the one-pixel frame), the edit field `Text1` (which holds most property values) and the push
 // button `cmdCalendario` at the right edge.
 
-#include "platform/core/SystemColors.h"
 #include "platform/automation/StdFont.h"
 #include "platform/automation/TypeInfo.h"
+#include "platform/core/SystemColors.h"
 #include "platform/runtime/controls/CommandButton.h"
 #include "platform/runtime/controls/PictureBox.h"
 #include "platform/runtime/controls/TextBox.h"

@@ -1,7 +1,7 @@
 #include "platform/runtime/controls/ActiveXControl.h"
 
-#include "platform/core/SystemColors.h"
 #include "platform/automation/ModuleLoader.h"
+#include "platform/core/SystemColors.h"
 #include "platform/runtime/controls/EventCall.h"
 #include "platform/runtime/controls/FocusManager.h"
 #include "platform/runtime/controls/Form.h"

@@ -4,9 +4,9 @@
 // box, a user control): colours, pen width, scale, font, and the persistent image that keeps what
 // was drawn while AutoRedraw is on.
 
-#include "platform/core/SystemColors.h"
 #include "platform/core/Result.h"
 #include "platform/core/String.h"
+#include "platform/core/SystemColors.h"
 #include "platform/core/WinTypes.h"
 #include "platform/gdi/Surface.h"
 #include "platform/runtime/controls/ScaleMode.h"

@@ -1,8 +1,8 @@
 #include "platform/runtime/controls/Form.h"
 
-#include "platform/core/SystemColors.h"
 #include "platform/automation/FormText.h"
 #include "platform/automation/PropertyBag.h"
+#include "platform/core/SystemColors.h"
 #include "platform/runtime/controls/ActiveXControl.h"
 #include "platform/runtime/controls/CheckBox.h"
 #include "platform/runtime/controls/ComboBox.h"

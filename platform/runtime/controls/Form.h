@@ -16,8 +16,8 @@
 //   form->remove(*c);
 //   form->save_file(path);                          // byte-identical for an unchanged loaded form
 
-#include "platform/core/SystemColors.h"
 #include "platform/automation/StdFont.h"
+#include "platform/core/SystemColors.h"
 #include "platform/gdi/Surface.h"
 #include "platform/runtime/controls/Control.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/core/SystemColors.h"
 #include "platform/automation/StdFont.h"
+#include "platform/core/SystemColors.h"
 #include "platform/runtime/controls/Control.h"
 
 namespace fk::vb {

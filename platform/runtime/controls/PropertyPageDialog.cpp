@@ -1,7 +1,7 @@
 #include "platform/runtime/controls/PropertyPageDialog.h"
 
-#include "platform/core/SystemColors.h"
 #include "platform/automation/ModuleLoader.h"
+#include "platform/core/SystemColors.h"
 #include "platform/runtime/controls/ActiveXControl.h"
 #include "platform/runtime/controls/CommandButton.h"
 #include "platform/runtime/controls/KeyQueue.h"

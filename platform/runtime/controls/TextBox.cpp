@@ -1,7 +1,7 @@
 #include "platform/runtime/controls/TextBox.h"
 
-#include "platform/core/SystemColors.h"
 #include "platform/automation/PropertyBag.h"
+#include "platform/core/SystemColors.h"
 #include "platform/runtime/controls/EventCall.h"
 #include "platform/runtime/controls/Form.h"
 #include "platform/runtime/controls/IntrinsicKeys.h"

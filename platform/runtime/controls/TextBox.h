@@ -3,8 +3,8 @@
 // The intrinsic edit field: a one-line text with selection, keys (KeyDown, KeyPress with KeyAscii
 // by reference where 0 drops the character, KeyUp), Change, focus and Validate.
 
-#include "platform/core/SystemColors.h"
 #include "platform/automation/StdFont.h"
+#include "platform/core/SystemColors.h"
 #include "platform/runtime/controls/Control.h"
 #include "platform/window/widgets/EditModel.h"
 

@@ -1,9 +1,9 @@
 #include "platform/runtime/controls/UserControl.h"
 
-#include "platform/core/SystemColors.h"
 #include "platform/automation/PropertyBag.h"
 #include "platform/automation/StdFont.h"
 #include "platform/automation/TablePersistence.h"
+#include "platform/core/SystemColors.h"
 #include "platform/runtime/controls/ControlSite.h"
 #include "platform/runtime/controls/LateBound.h"
 #include "platform/runtime/controls/RuntimeError.h"
