@@ -72,41 +72,41 @@ public:
     txt();
     ~txt() override;
 
-    // ---- Properties (gets and puts of _txt) ----
+    // ---- Properties (gets and lets of _txt; the table declares each one, with its persistence) ----
     std::uint32_t get_BackColor() const { return Text1.BackColor(); }
-    void put_BackColor(std::uint32_t value);
+    void let_BackColor(std::uint32_t value);
     std::uint32_t get_ForeColor() const { return Text1.ForeColor(); }
-    void put_ForeColor(std::uint32_t value);
+    void let_ForeColor(std::uint32_t value);
     bool get_Enabled() const { return Text1.Enabled(); }
-    core::Status put_Enabled(bool value);
+    core::Status let_Enabled(bool value);
     com::ComPtr<com::IDispatch> get_Font() const;
-    core::Status putref_Font(com::ComPtr<com::IDispatch> value);
+    core::Status set_Font(com::ComPtr<com::IDispatch> value);
     bool get_Locked() const { return Text1.Locked(); }
-    void put_Locked(bool value);
+    void let_Locked(bool value);
     core::String get_text() const;
-    core::Status put_text(core::String value);
+    core::Status let_text(core::String value);
     core::String get_ToolTipText() const { return Text1.ToolTipText(); }
-    void put_ToolTipText(core::String value);
+    void let_ToolTipText(core::String value);
     std::int16_t get_CasasDecimais() const { return m_CasasDecimais; }
-    void put_CasasDecimais(std::int16_t value);
+    void let_CasasDecimais(std::int16_t value);
     std::int16_t get_EfetuaCalculos() const { return m_EfetuaCalculos; }
-    void put_EfetuaCalculos(std::int16_t value);
+    void let_EfetuaCalculos(std::int16_t value);
     std::int32_t get_MaxLength() const { return Text1.MaxLength(); }
-    core::Status put_MaxLength(std::int32_t value);
+    core::Status let_MaxLength(std::int32_t value);
     std::int16_t get_Alignment() const { return Text1.get_Alignment(); }
-    core::Status put_Alignment(std::int32_t value);
+    core::Status let_Alignment(std::int32_t value);
     std::int16_t get_AtivarCalendario() const { return m_AtivarCalendario; }
-    core::Status put_AtivarCalendario(std::int16_t value);
+    core::Status let_AtivarCalendario(std::int16_t value);
     std::int16_t get_AceitaNegativos() const { return m_AceitaNegativos; }
-    void put_AceitaNegativos(std::int16_t value);
+    void let_AceitaNegativos(std::int16_t value);
     std::int32_t get_SelStart() const { return Text1.SelStart(); }
-    core::Status put_SelStart(std::int32_t value);
+    core::Status let_SelStart(std::int32_t value);
     core::String get_SelText() const { return Text1.SelText(); }
-    core::Status put_SelText(core::String value);
+    core::Status let_SelText(core::String value);
     std::int32_t get_SelLength() const { return Text1.SelLength(); }
-    core::Status put_SelLength(std::int32_t value);
+    core::Status let_SelLength(std::int32_t value);
     std::int32_t get_Formato() const { return m_Formato; }
-    void put_Formato(std::int32_t value);
+    void let_Formato(std::int32_t value);
 
     // ---- Engine procedures ----
     void PosicionaControles();
@@ -125,8 +125,6 @@ public:
 
 protected:
     core::Status InitProperties() override;
-    core::Status ReadProperties(com::PropertyBag& bag) override;
-    core::Status WriteProperties(com::PropertyBag& bag) override;
     core::Status Resize() override;
     core::Status Show() override;
     core::Status AccessKeyPress(std::int16_t KeyAscii) override;
