@@ -61,8 +61,6 @@ public:
 protected:
     void Initialize() override;
     core::Status InitProperties() override;
-    core::Status ReadProperties(com::PropertyBag& bag) override;
-    core::Status WriteProperties(com::PropertyBag& bag) override;
     void Terminate() override;
     core::Status Paint() override;
     core::Status AmbientChanged(const core::String& PropertyName) override;

@@ -68,9 +68,7 @@ core::Status Orvel::let_Enabled(com::VARIANT_BOOL SN) {
             if (i == 32767) break;
         }
     }
-    FK_TRY(m_LblTitulo->set_Enabled(SN != com::VARIANT_FALSE));
-    PropertyChanged(u"Enabled");
-    return {};
+    return m_LblTitulo->set_Enabled(SN != com::VARIANT_FALSE);
 }
 
 } // namespace fk::orvel
