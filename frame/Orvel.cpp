@@ -137,15 +137,18 @@ const com::DispatchTable<Orvel>& Orvel::table() {
 }
 
 Orvel::Orvel() : UserControl(class_info(), table(), this) {
-    (void)set_size_twips(2880, 1455);
     set_ScaleMode(vb::ScaleMode::Twips);
-    (void)set_BackColor(core::syscolour::ButtonFace);
     m_LblTitulo = &add<vb::Label>(u"LblTitulo");
-    (void)m_LblTitulo->set_AutoSize(true);
-    (void)m_LblTitulo->set_BackStyle(1);
     m_LblTitulo->set_BackColor(core::syscolour::ButtonFace);
     m_LblTitulo->set_ForeColor(core::syscolour::ButtonText);
-    (void)m_LblTitulo->move(100, 0, m_LblTitulo->width(), m_LblTitulo->height());
+}
+
+core::Status Orvel::Construct() {
+    FK_TRY(set_size_twips(2880, 1455));
+    FK_TRY(set_BackColor(core::syscolour::ButtonFace));
+    FK_TRY(m_LblTitulo->set_AutoSize(true));
+    FK_TRY(m_LblTitulo->set_BackStyle(1));
+    return m_LblTitulo->move(100, 0, m_LblTitulo->width(), m_LblTitulo->height());
 }
 
 // ---- Caption ----

@@ -59,6 +59,7 @@ public:
     static std::int32_t CorDoSistema(std::uint32_t cor);
 
 protected:
+    core::Status Construct() override;
     void Initialize() override;
     core::Status InitProperties() override;
     void Terminate() override;

@@ -284,23 +284,27 @@ public:
     public:
         explicit PropertyRef(PropertyEntry& entry) : m_entry(&entry) {}
         PropertyRef& persist(std::u16string key, Variant default_value) {
-            m_entry->persist = PersistInfo{std::move(key), std::move(default_value), {}};
+            m_entry->persist = PersistInfo{};
+            m_entry->persist->key = std::move(key);
+            m_entry->persist->default_value = std::move(default_value);
             return *this;
         }
         // The default is computed per object: fn(const T&) -> Variant.
         template <typename F>
         PropertyRef& persist_default_from(std::u16string key, F fn) {
-            m_entry->persist = PersistInfo{std::move(key), Variant(), [fn](void* object) {
-                                               return Variant(fn(*static_cast<T*>(object)));
-                                           }};
+            m_entry->persist = PersistInfo{};
+            m_entry->persist->key = std::move(key);
+            m_entry->persist->default_for = [fn](void* object) { return Variant(fn(*static_cast<T*>(object))); };
             return *this;
         }
         // The default is computed per object and may fail: fn(T&) -> Result<Variant>.
         template <typename F>
         PropertyRef& persist_checked_default(std::u16string key, F fn) {
-            m_entry->persist = PersistInfo{std::move(key), Variant(), {}, [fn](void* object) {
-                                               return core::Result<Variant>(fn(*static_cast<T*>(object)));
-                                           }};
+            m_entry->persist = PersistInfo{};
+            m_entry->persist->key = std::move(key);
+            m_entry->persist->checked_default_for = [fn](void* object) {
+                return core::Result<Variant>(fn(*static_cast<T*>(object)));
+            };
             return *this;
         }
         // The property's place in the saving and loading order (1 first).

@@ -89,16 +89,17 @@ com::ComPtr<com::StdPicture> figura_cursor() {
 // The year arrows are picture boxes (19 x 19 pixels): a white triangle drawn on the orange face,
 // its tip to the left (direcao -1, one year back) or to the right (+1). Rows 4 to 14; the base
 // column is 11 (left) or 7 (right), five columns from the tip.
-void desenha_seta(vb::PictureBox& caixa, int direcao) {
+core::Status desenha_seta(vb::PictureBox& caixa, int direcao) {
     caixa.set_AutoRedraw(true);
-    (void)caixa.set_ScaleMode(3); // pixels
-    caixa.Cls();
+    FK_TRY(caixa.set_ScaleMode(3)); // pixels
+    FK_TRY(caixa.Cls());
     for (int y = 4; y <= 14; ++y) {
         int meia = y < 9 ? y - 4 : 14 - y;
         int base = direcao < 0 ? 11 : 7;
         int x1 = base, x2 = base + (direcao < 0 ? -meia : meia);
-        (void)caixa.Line(std::min(x1, x2), y, std::max(x1, x2) + 1, y, 0x00FFFFFF);
+        FK_TRY(caixa.Line(std::min(x1, x2), y, std::max(x1, x2) + 1, y, 0x00FFFFFF));
     }
+    return {};
 }
 
 // Val of a text as a 16-bit Integer, rounded halves to even; out of range is the runtime's overflow.
@@ -179,7 +180,7 @@ core::Status FrmCalendario::monta_controles() {
         FK_TRY(b->set_BorderStyle(0));
         b->set_BackColor(CorLaranja);
         b->set_tab_stop(false);
-        desenha_seta(*b, i == 0 ? -1 : 1);
+        FK_TRY(desenha_seta(*b, i == 0 ? -1 : 1));
         FK_TRY(com_cursor(*b));
         b->on(u"Click", [this, i](vb::EventCall&) { return btnMoveAno_Click(i); });
         btnMoveAno[i] = b;
@@ -247,8 +248,7 @@ core::Status FrmCalendario::monta_controles() {
     on(u"KeyPress", [this](vb::EventCall& call) -> core::Status {
         std::int16_t KeyAscii = call.i2(0);
         FK_TRY(Form_KeyPress(KeyAscii));
-        call.args[0].assign(com::Variant(KeyAscii));
-        return {};
+        return call.args[0].assign(com::Variant(KeyAscii));
     });
     set_changed(false);
     return {};

@@ -241,19 +241,22 @@ txt::txt()
     : UserControl(class_info(), table(), this), Pic(add<vb::PictureBox>(u"Pic")),
       Text1(add<vb::TextBox>(u"Text1")), cmdCalendario(add<vb::CommandButton>(u"cmdCalendario")) {
     Pic.set_tab_stop(false);
-    // The frame is the one-pixel line DesenhaBorda draws, not the picture box's own border.
-    (void)Pic.set_BorderStyle(0);
-    (void)Pic.set_Appearance(0);
     cmdCalendario.set_tab_stop(false);
+    liga_eventos();
+}
+
+core::Status txt::Construct() {
+    // The frame is the one-pixel line DesenhaBorda draws, not the picture box's own border.
+    FK_TRY(Pic.set_BorderStyle(0));
+    FK_TRY(Pic.set_Appearance(0));
     // A graphical button whose picture's background is transparent.
-    (void)cmdCalendario.set_Style(1);
+    FK_TRY(cmdCalendario.set_Style(1));
     cmdCalendario.set_UseMaskColor(true);
     cmdCalendario.set_MaskColor(CorMascara);
-    (void)cmdCalendario.set_Picture(com::ComPtr<com::IDispatch>(figura_triangulo().get()));
-    (void)cmdCalendario.move(0, 0, LarguraBotaoCalendario, cmdCalendario.height());
-    (void)cmdCalendario.set_visible(false);
-    (void)cmdCalendario.set_enabled(false);
-    liga_eventos();
+    FK_TRY(cmdCalendario.set_Picture(com::ComPtr<com::IDispatch>(figura_triangulo().get())));
+    FK_TRY(cmdCalendario.move(0, 0, LarguraBotaoCalendario, cmdCalendario.height()));
+    FK_TRY(cmdCalendario.set_visible(false));
+    return cmdCalendario.set_enabled(false);
 }
 
 txt::~txt() = default;

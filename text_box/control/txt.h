@@ -109,12 +109,13 @@ public:
     void let_Formato(std::int32_t value);
 
     // ---- Engine procedures ----
-    void PosicionaControles();
-    void DesenhaBorda(states estado);
+    core::Status PosicionaControles();
+    core::Status DesenhaBorda(states estado);
     // Puts a picture character at the 1-based place Posicao of the text, moving the caret past it.
     core::Status InsereMascara(std::int16_t Posicao, char16_t Caractere);
-    // The exit pass over Text1; false after its message when the field must keep the focus.
-    bool FormataSaida();
+    // The exit pass over Text1; false after its message when the field must keep the focus. A
+    // failure of the platform inside the pass (a handler of Change, the message box) is returned.
+    core::Result<bool> FormataSaida();
 
     // The constituents, for tests and the painting code.
     vb::TextBox& edit() { return Text1; }
@@ -124,6 +125,7 @@ public:
     std::uint32_t frame_colour() const { return m_cor_moldura; }
 
 protected:
+    core::Status Construct() override;
     core::Status InitProperties() override;
     core::Status Resize() override;
     core::Status Show() override;
@@ -139,7 +141,7 @@ private:
     core::Status Text1_GotFocus();
     core::Status Text1_LostFocus();
     core::Status Text1_Validate(bool& Cancel);
-    void pinta_moldura(std::uint32_t cor);
+    core::Status pinta_moldura(std::uint32_t cor);
     core::Status redimensiona();
 
     vb::PictureBox& Pic;

@@ -40,6 +40,7 @@ private:
 
 struct UserControl::Members {
     Members(com::IUnknown& owner, const std::vector<PropertyPageClass>& pages) : page_list(owner, pages) {}
+    bool constructed = false;
     bool initialized = false;
     bool shown = false;
     PageList page_list;
@@ -50,7 +51,8 @@ UserControl::UserControl(UserControlClassInfo info, const com::DispatchTableCore
     : m_info(std::move(info)), m_table(table), m_self(self),
       m_members(std::make_unique<Members>(*unknown(), m_info.property_pages)),
       m_surface(std::make_unique<UserControlSurface>(*this)), m_events(table.events_iid()) {
-    m_surface->move(0, 0, 2880, 1455);
+    // A surface without a window only records its rectangle, which cannot fail.
+    (void)m_surface->move(0, 0, 2880, 1455);
 }
 
 UserControl::~UserControl() = default;
@@ -89,7 +91,14 @@ core::String UserControl::event_name(com::DISPID id) const {
     return {};
 }
 
+core::Status UserControl::construct() {
+    if (m_members->constructed) return {};
+    m_members->constructed = true;
+    return Construct();
+}
+
 core::Status UserControl::set_site(ControlSite* site) {
+    if (site) FK_TRY(construct());
     m_site = site;
     if (site && !m_members->initialized) {
         m_members->initialized = true;
