@@ -63,6 +63,8 @@ void Orvel::DesenhaMoldura(com::VARIANT_BOOL estilo) {
                      CLng(right - 1), CLng(bottom - 1), 0);
         }
     }
+    // DesenhaMoldura probes and reports nothing: a caption that cannot be shown or hidden keeps its
+    // state, and the next read of Caption or repaint tries again.
     (void)m_LblTitulo->set_visible(!vb::Trim(m_LblTitulo->Caption()).empty());
 }
 

@@ -145,7 +145,7 @@ core::StringView FrmCalendario::DicaDiaSemana(int coluna) {
 }
 
 core::Status FrmCalendario::monta_controles() {
-    (void)set_caption(u"FrmCalendario");
+    FK_TRY(set_caption(u"FrmCalendario"));
     set_border_style(vb::FormBorderStyle::None);
     set_key_preview(true);
     FK_TRY(move(0, 0, LarguraForm, AlturaForm));

@@ -54,7 +54,7 @@ vb::PropertyPageClass Formatacao::page_class() {
 }
 
 core::Status Formatacao::monta_controles() {
-    (void)set_caption(u"Formatação");
+    FK_TRY(set_caption(u"Formatação"));
     FK_TRY(move(0, 0, 5400, 3600));
     auto geometria = [](vb::Control& c, int left, int top, int width, int height) {
         return c.move(left, top, width, height);

@@ -21,7 +21,7 @@ ActiveXControl::~ActiveXControl() {
     if (m_user_control) {
         m_user_control->destroy_surface();
         m_user_control->surface().link_container(nullptr);
-        (void)m_user_control->set_site(nullptr);
+        (void)m_user_control->set_site(nullptr); // unsiting cannot fail: only siting constructs
     }
 }
 
@@ -120,6 +120,7 @@ win::HWND ActiveXControl::container_window() {
 void ActiveXControl::event_raised(core::StringView name, com::DISPID id, std::vector<com::Variant>& args) {
     // A form in design mode runs no code of its own: the control's events go nowhere.
     if (Form* f = form(); f && !f->user_mode()) return;
+    // A notification has no caller to return to: a failing handler of the host is the host's.
     (void)raise_event(name, id, args);
 }
 

@@ -125,7 +125,7 @@ Form::~Form() {
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
     // Children go before the form's own members they refer to.
     while (!children().empty())
-        (void)release_child(*children().back());
+        (void)release_child(*children().back()); // a destructor has no one to report to
 }
 
 core::Result<std::unique_ptr<Form>> Form::create(core::String name) {

@@ -50,6 +50,7 @@ private:
         m_form->set_user_mode(user_mode);
         for (Control* c : m_form->all_controls())
             if (c->kind() == ControlKind::ActiveX)
+                // An ambient notice is advisory: a control that fails it keeps its old mode.
                 (void)static_cast<ActiveXControl*>(c)->ambient_changed(u"UserMode");
     }
 
@@ -125,7 +126,7 @@ PropertyPageDialog::PropertyPageDialog(core::String name) : Form(std::move(name)
 PropertyPageDialog::~PropertyPageDialog() {
     // The pages are the modules' forms: take them off the screen before they are released.
     for (auto& p : m_pages)
-        (void)p->property_page()->unload();
+        (void)p->property_page()->unload(); // a destructor has no one to report to
 }
 
 core::Result<std::unique_ptr<PropertyPageDialog>>
@@ -228,6 +229,7 @@ bool PropertyPageDialog::can_apply() const {
 }
 
 void PropertyPageDialog::update_buttons() {
+    // Enabling a button the dialog made itself only changes its state, which cannot fail.
     if (m_apply) (void)m_apply->set_Enabled(can_apply());
 }
 

@@ -88,7 +88,7 @@ core::Status TextBox::changed_if(window::Changed changed) {
 
 core::Status TextBox::set_Text(core::StringView text) {
     if (text == m_edit.text()) return {};
-    (void)m_edit.set_text(text);
+    (void)m_edit.set_text(text); // whether it changed is known: the text differs
     return raise_event(u"Change", event_id::Change);
 }
 
