@@ -1,15 +1,13 @@
 #include "frame/Orvel.h"
 
 #include "platform/automation/PropertyBag.h"
+#include "platform/core/SystemColors.h"
 #include "platform/runtime/controls/RuntimeError.h"
 #include "platform/runtime/conversions/Text.h"
 
 namespace fk::orvel {
 
 namespace {
-
-constexpr std::uint32_t kButtonFace = 0x8000000F;
-constexpr std::uint32_t kButtonText = 0x80000012;
 
 // A stored value as a 16-bit Boolean: a Boolean keeps its value, a number becomes True or False.
 core::Result<com::VARIANT_BOOL> boolean_of(const com::Variant& value) {
@@ -42,40 +40,80 @@ const com::DispatchTable<Orvel>& Orvel::table() {
     static const auto* t = [] {
         auto info = class_info();
         auto* t = new com::DispatchTable<Orvel>(u"_Orvel", info.dispatch_iid, u"__Orvel", info.events_iid);
-        t->property(u"Caption", kCaption, com::VT_BSTR, &Orvel::get_Caption, &Orvel::let_Caption);
+        // Each property once, in interface order, which is also the saving order: its get and let, its
+        // key and default, what is saved and how loading assigns it. Loading assigns the label, the
+        // surface and the members directly; every let of a saved property ends with PropertyChanged
+        // (after_put below), so Transparente, which is never saved, signals nothing.
+        using com::Variant;
+        // The label's text is saved with its padding and loaded exactly as stored.
+        t->property(u"Caption", kCaption, com::VT_BSTR, &Orvel::get_Caption, &Orvel::let_Caption)
+            .persist(u"Caption", Variant(u""))
+            .saves([](Orvel& o) { return Variant(o.m_LblTitulo->Caption()); })
+            .loads([](Orvel& o, const Variant& v) -> core::Status {
+                return o.m_LblTitulo->set_Caption(FK_TRY(v.to_string()));
+            });
         t->property(u"BackColor", kBackColor, com::VT_UI4, &Orvel::get_BackColor, &Orvel::let_BackColor)
             .user_type(u"OLE_COLOR")
-            .describe(u"Returns/sets the background color used to display text and graphics in an object.");
+            .describe(u"Returns/sets the background color used to display text and graphics in an object.")
+            .persist(u"BackColor", Variant(core::syscolour::ButtonFace))
+            .loads([](Orvel& o, const Variant& v) -> core::Status { return o.set_BackColor(FK_TRY(vb::colour_of(v))); });
         t->property(u"Transparente", kTransparente, com::VT_BOOL, &Orvel::get_Transparente,
                     &Orvel::let_Transparente)
             .put_by_ref();
+        // Loading keeps the value only: no control is walked and the label's state stays.
         t->property(
              u"Enabled", kEnabled, com::VT_BOOL,
              +[](Orvel& o) { return com::Variant::from_bool(o.get_Enabled()); },
              +[](Orvel& o, com::Variant SN) { return o.let_Enabled(SN.boolean()); })
-            .put_by_ref();
+            .put_by_ref()
+            .persist(u"Enabled", Variant(true))
+            .saves([](Orvel& o) { return Variant::from_bool(o.m_Enabled); })
+            .loads([](Orvel& o, const Variant& v) -> core::Status {
+                o.m_Enabled = FK_TRY(boolean_of(v));
+                return {};
+            });
+        auto* fonte = +[](Orvel& o, com::ComPtr<com::IDispatch> f) -> core::Status {
+            auto font = com::StdFont::from(f.get());
+            if (!font) return vb::runtime_error(vb::ErrNumber::TypeMismatch);
+            return o.set_Font(font);
+        };
+        // The default font is the container's, so it is computed per frame.
         t->property(
              u"Font", com::DISPID_FONT, com::VT_DISPATCH,
-             +[](Orvel& o) { return com::ComPtr<com::IDispatch>(o.get_Font().get()); },
-             +[](Orvel& o, com::ComPtr<com::IDispatch> f) -> core::Status {
-                 auto font = com::StdFont::from(f.get());
-                 if (!font) return vb::runtime_error(13);
-                 return o.set_Font(font);
-             })
-            .putref(+[](Orvel& o, com::ComPtr<com::IDispatch> f) -> core::Status {
-                auto font = com::StdFont::from(f.get());
-                if (!font) return vb::runtime_error(13);
-                return o.set_Font(font);
-            })
+             +[](Orvel& o) { return com::ComPtr<com::IDispatch>(o.get_Font().get()); }, fonte)
+            .putref(fonte)
             .user_type(u"Font")
-            .describe(u"Returns a Font object.");
+            .describe(u"Returns a Font object.")
+            .persist_checked_default(u"Font",
+                                     [](Orvel& o) -> core::Result<Variant> { return Variant(FK_TRY(o.Ambient_Font())); })
+            .loads([](Orvel& o, const Variant& v) -> core::Status {
+                auto std_font = font_from(v);
+                if (!std_font) return vb::runtime_error(vb::ErrNumber::TypeMismatch);
+                return o.m_LblTitulo->set_Font(std_font);
+            });
         t->property(u"ForeColor", kForeColor, com::VT_UI4, &Orvel::get_ForeColor, &Orvel::let_ForeColor)
             .user_type(u"OLE_COLOR")
-            .describe(u"Returns/sets the foreground color used to display text and graphics in an object.");
+            .describe(u"Returns/sets the foreground color used to display text and graphics in an object.")
+            .persist(u"ForeColor", Variant(core::syscolour::ButtonText))
+            .loads([](Orvel& o, const Variant& v) -> core::Status {
+                o.m_LblTitulo->set_ForeColor(FK_TRY(vb::colour_of(v)));
+                return {};
+            });
+        // The default is the number 1, which no Boolean equals: "EstiloXP" is written on every save,
+        // and an absent key loads as True.
         t->property(
-            u"EstiloXP", kEstiloXP, com::VT_BOOL,
-            +[](Orvel& o) { return com::Variant::from_bool(o.get_EstiloXP()); },
-            +[](Orvel& o, com::Variant New_EstiloXP) { return o.let_EstiloXP(New_EstiloXP.boolean()); });
+             u"EstiloXP", kEstiloXP, com::VT_BOOL,
+             +[](Orvel& o) { return com::Variant::from_bool(o.get_EstiloXP()); },
+             +[](Orvel& o, com::Variant New_EstiloXP) { return o.let_EstiloXP(New_EstiloXP.boolean()); })
+            .persist(u"EstiloXP", Variant(std::int32_t(1)))
+            .saves([](Orvel& o) { return Variant::from_bool(o.m_EstiloXP); })
+            .loads([](Orvel& o, const Variant& v) -> core::Status {
+                o.m_EstiloXP = FK_TRY(boolean_of(v));
+                return {};
+            });
+        t->after_put([](Orvel& o, const com::PropertyEntry& p) {
+            if (p.persist) o.PropertyChanged(p.persist->key);
+        });
 
         auto mouse = [] {
             return std::vector<com::ParamDescription>{com::param(u"Button", com::VT_I2, com::ByRef::Yes),
@@ -99,15 +137,18 @@ const com::DispatchTable<Orvel>& Orvel::table() {
 }
 
 Orvel::Orvel() : UserControl(class_info(), table(), this) {
-    (void)set_size_twips(2880, 1455);
     set_ScaleMode(vb::ScaleMode::Twips);
-    (void)set_BackColor(kButtonFace);
     m_LblTitulo = &add<vb::Label>(u"LblTitulo");
-    (void)m_LblTitulo->set_AutoSize(true);
-    (void)m_LblTitulo->set_BackStyle(1);
-    m_LblTitulo->set_BackColor(kButtonFace);
-    m_LblTitulo->set_ForeColor(kButtonText);
-    (void)m_LblTitulo->move(100, 0, m_LblTitulo->width(), m_LblTitulo->height());
+    m_LblTitulo->set_BackColor(core::syscolour::ButtonFace);
+    m_LblTitulo->set_ForeColor(core::syscolour::ButtonText);
+}
+
+core::Status Orvel::Construct() {
+    FK_TRY(set_size_twips(2880, 1455));
+    FK_TRY(set_BackColor(core::syscolour::ButtonFace));
+    FK_TRY(m_LblTitulo->set_AutoSize(true));
+    FK_TRY(m_LblTitulo->set_BackStyle(1));
+    return m_LblTitulo->move(100, 0, m_LblTitulo->width(), m_LblTitulo->height());
 }
 
 // ---- Caption ----
@@ -121,9 +162,7 @@ core::Result<core::String> Orvel::get_Caption() {
 }
 
 core::Status Orvel::let_Caption(core::String New_Caption) {
-    FK_TRY(m_LblTitulo->set_Caption(u" " + vb::Trim(New_Caption) + u" "));
-    PropertyChanged(u"Caption");
-    return {};
+    return m_LblTitulo->set_Caption(u" " + vb::Trim(New_Caption) + u" ");
 }
 
 // ---- Colours, font, style ----
@@ -133,9 +172,7 @@ std::uint32_t Orvel::get_BackColor() const {
 }
 
 core::Status Orvel::let_BackColor(std::uint32_t New_BackColor) {
-    FK_TRY(set_BackColor(New_BackColor));
-    PropertyChanged(u"BackColor");
-    return {};
+    return set_BackColor(New_BackColor);
 }
 
 com::ComPtr<com::StdFont> Orvel::get_Font() const {
@@ -143,9 +180,7 @@ com::ComPtr<com::StdFont> Orvel::get_Font() const {
 }
 
 core::Status Orvel::set_Font(com::ComPtr<com::StdFont> New_Font) {
-    FK_TRY(m_LblTitulo->set_Font(std::move(New_Font)));
-    PropertyChanged(u"Font");
-    return {};
+    return m_LblTitulo->set_Font(std::move(New_Font));
 }
 
 std::uint32_t Orvel::get_ForeColor() const {
@@ -154,14 +189,12 @@ std::uint32_t Orvel::get_ForeColor() const {
 
 core::Status Orvel::let_ForeColor(std::uint32_t New_ForeColor) {
     m_LblTitulo->set_ForeColor(New_ForeColor);
-    PropertyChanged(u"ForeColor");
     return {};
 }
 
 core::Status Orvel::let_EstiloXP(com::VARIANT_BOOL New_EstiloXP) {
     m_EstiloXP = New_EstiloXP;
     DesenhaMoldura(m_EstiloXP);
-    PropertyChanged(u"EstiloXP");
     return {};
 }
 
@@ -180,42 +213,6 @@ void Orvel::Initialize() {
 core::Status Orvel::InitProperties() {
     FK_TRY(m_LblTitulo->set_Caption(u" " + Ambient_DisplayName() + u" "));
     m_EstiloXP = com::VARIANT_TRUE;
-    return {};
-}
-
-core::Status Orvel::ReadProperties(com::PropertyBag& bag) {
-    auto caption = FK_TRY(bag.read(u"Caption", com::Variant(u"")));
-    FK_TRY(m_LblTitulo->set_Caption(FK_TRY(caption.to_string())));
-
-    auto back = FK_TRY(bag.read(u"BackColor", com::Variant(kButtonFace)));
-    FK_TRY(set_BackColor(FK_TRY(vb::colour_of(back))));
-
-    auto enabled = FK_TRY(bag.read(u"Enabled", com::Variant(true)));
-    m_Enabled = FK_TRY(boolean_of(enabled));
-
-    auto ambient = FK_TRY(Ambient_Font());
-    auto font = FK_TRY(bag.read(u"Font", com::Variant(ambient)));
-    auto std_font = font_from(font);
-    if (!std_font) return vb::runtime_error(13);
-    FK_TRY(m_LblTitulo->set_Font(std_font));
-
-    auto fore = FK_TRY(bag.read(u"ForeColor", com::Variant(kButtonText)));
-    m_LblTitulo->set_ForeColor(FK_TRY(vb::colour_of(fore)));
-
-    auto estilo = FK_TRY(bag.read(u"EstiloXP", com::Variant(std::int32_t(1))));
-    m_EstiloXP = FK_TRY(boolean_of(estilo));
-    return {};
-}
-
-core::Status Orvel::WriteProperties(com::PropertyBag& bag) {
-    FK_TRY(bag.write(u"Caption", com::Variant(m_LblTitulo->Caption()), com::Variant(u"")));
-    FK_TRY(bag.write_colour(u"BackColor", BackColor(), kButtonFace));
-    FK_TRY(bag.write(u"Enabled", com::Variant::from_bool(m_Enabled), com::Variant(true)));
-    auto ambient = FK_TRY(Ambient_Font());
-    FK_TRY(bag.write(u"Font", com::Variant(com::ComPtr<com::IDispatch>(m_LblTitulo->Font().get())),
-                     com::Variant(ambient)));
-    FK_TRY(bag.write_colour(u"ForeColor", m_LblTitulo->ForeColor(), kButtonText));
-    FK_TRY(bag.write(u"EstiloXP", com::Variant::from_bool(m_EstiloXP), com::Variant(std::int32_t(1))));
     return {};
 }
 

@@ -59,10 +59,9 @@ public:
     static std::int32_t CorDoSistema(std::uint32_t cor);
 
 protected:
+    core::Status Construct() override;
     void Initialize() override;
     core::Status InitProperties() override;
-    core::Status ReadProperties(com::PropertyBag& bag) override;
-    core::Status WriteProperties(com::PropertyBag& bag) override;
     void Terminate() override;
     core::Status Paint() override;
     core::Status AmbientChanged(const core::String& PropertyName) override;

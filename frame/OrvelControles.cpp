@@ -51,15 +51,15 @@ core::Status Orvel::let_Enabled(com::VARIANT_BOOL SN) {
             JaRegistrado(c.get(), registrado);
             if (!registrado) {
                 // The collection is gone once the frame has terminated: the object variable is not set.
-                if (!m_Controles) return vb::runtime_error(91);
+                if (!m_Controles) return vb::runtime_error(vb::ErrNumber::ObjectNotSet);
                 FK_TRY(m_Controles->Add(valor, c, ChaveDoControle(c.get())));
             }
             if (tem) FK_TRY(vb::LetProperty(c.get(), u"Enabled", com::Variant(false)));
         }
     } else {
-        if (!m_Controles) return vb::runtime_error(91);
+        if (!m_Controles) return vb::runtime_error(vb::ErrNumber::ObjectNotSet);
         // The restore counter is a 16-bit Integer: more records than it can count overflow (error 6).
-        if (m_Controles->Count() > 32767) return vb::runtime_error(6);
+        if (m_Controles->Count() > 32767) return vb::runtime_error(vb::ErrNumber::Overflow);
         for (std::int16_t i = 1; i <= m_Controles->Count(); ++i) {
             auto r = m_Controles->Item(com::Variant(std::int32_t(i)));
             bool valor = true, tem = false;
@@ -68,9 +68,7 @@ core::Status Orvel::let_Enabled(com::VARIANT_BOOL SN) {
             if (i == 32767) break;
         }
     }
-    FK_TRY(m_LblTitulo->set_Enabled(SN != com::VARIANT_FALSE));
-    PropertyChanged(u"Enabled");
-    return {};
+    return m_LblTitulo->set_Enabled(SN != com::VARIANT_FALSE);
 }
 
 } // namespace fk::orvel

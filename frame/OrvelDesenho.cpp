@@ -1,10 +1,12 @@
 // The frame's painting: the border in either style, the caption on top of it, and transparency.
 
 #include "frame/Orvel.h"
+#include "platform/core/SystemColors.h"
 
 #include "platform/automation/OleColor.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiObject.h"
+#include "platform/gdi/GdiOwners.h"
 #include "platform/runtime/controls/Interaction.h"
 #include "platform/runtime/controls/LateBound.h"
 #include "platform/runtime/controls/RuntimeError.h"
@@ -18,10 +20,7 @@ namespace {
 
 constexpr std::uint32_t kBordaXP = 0x00ADC1C1;
 constexpr std::uint32_t kTituloXP = 0x00D54600;
-constexpr std::uint32_t kTituloClassico = 0x80000012;
-constexpr std::uint32_t kDestaque3D = 0x80000014;
-constexpr std::uint32_t kSombraBotao = 0x80000010;
-constexpr std::uint32_t kFaceBotao = 0x8000000F;
+constexpr std::uint32_t kTituloClassico = core::syscolour::ButtonText;
 
 // Single to Long: to the nearest integer, halves to even.
 int CLng(float value) {
@@ -30,11 +29,9 @@ int CLng(float value) {
 
 // One outline with a new one-pixel solid pen, which is deselected and deleted afterwards.
 void contorno(win::HDC dc, std::uint32_t cor, int left, int top, int right, int bottom, int canto) {
-    win::HPEN pen = win::CreatePen(win::PS_SOLID, 1, cor);
-    win::HGDIOBJ anterior = win::SelectObject(dc, gdi::as_handle<win::HGDIOBJ>(pen));
+    gdi::OwnedPen pen(win::CreatePen(win::PS_SOLID, 1, cor));
+    gdi::SelectedObject anterior(dc, pen);
     win::RoundRect(dc, left, top, right, bottom, canto, canto);
-    win::SelectObject(dc, anterior);
-    win::DeleteObject(gdi::as_handle<win::HGDIOBJ>(pen));
 }
 
 } // namespace
@@ -54,18 +51,20 @@ void Orvel::DesenhaMoldura(com::VARIANT_BOOL estilo) {
         bottom = bottom / static_cast<float>(vb::Control::twips_per_pixel_y());
     }
     win::HDC dc = hDC();
-    if (estilo == com::VARIANT_TRUE) {
+    if (com::is_true(estilo)) {
         m_LblTitulo->set_ForeColor(kTituloXP);
         if (dc) contorno(dc, kBordaXP, CLng(left), CLng(top), CLng(right), CLng(bottom), 6);
     } else {
         m_LblTitulo->set_ForeColor(kTituloClassico);
         if (dc) {
-            contorno(dc, static_cast<std::uint32_t>(CorDoSistema(kDestaque3D)), CLng(left + 1), CLng(top + 1),
+            contorno(dc, static_cast<std::uint32_t>(CorDoSistema(core::syscolour::Highlight3D)), CLng(left + 1), CLng(top + 1),
                      CLng(right), CLng(bottom), 0);
-            contorno(dc, static_cast<std::uint32_t>(CorDoSistema(kSombraBotao)), CLng(left), CLng(top),
+            contorno(dc, static_cast<std::uint32_t>(CorDoSistema(core::syscolour::ButtonShadow)), CLng(left), CLng(top),
                      CLng(right - 1), CLng(bottom - 1), 0);
         }
     }
+    // DesenhaMoldura probes and reports nothing: a caption that cannot be shown or hidden keeps its
+    // state, and the next read of Caption or repaint tries again.
     (void)m_LblTitulo->set_visible(!vb::Trim(m_LblTitulo->Caption()).empty());
 }
 
@@ -82,7 +81,7 @@ core::Status Orvel::AplicaTransparencia(bool ligar) {
         auto cor = FK_TRY(vb::GetProperty(parent.get(), u"BackColor"));
         FK_TRY(set_BackColor(FK_TRY(vb::colour_of(cor))));
     } else {
-        FK_TRY(set_BackColor(kFaceBotao));
+        FK_TRY(set_BackColor(core::syscolour::ButtonFace));
     }
     vb::DoEvents();
     DesenhaMoldura(m_EstiloXP);

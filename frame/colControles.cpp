@@ -9,7 +9,7 @@ core::Result<std::shared_ptr<cControle>> colControles::Add(bool Enabled, com::Co
                                                            core::StringView sKey) {
     if (!sKey.empty()) {
         for (const auto& slot : m_Col)
-            if (vb::equals_ignoring_case(slot.key, sKey)) return vb::runtime_error(457);
+            if (vb::equals_ignoring_case(slot.key, sKey)) return vb::runtime_error(vb::ErrNumber::KeyAlreadyInCollection);
     }
     auto record = std::make_shared<cControle>();
     record->let_Enabled(Enabled);
@@ -24,11 +24,11 @@ core::Result<std::size_t> colControles::position_of(const com::Variant& Chave) c
         const auto& text = key.bstr();
         for (std::size_t i = 0; i < m_Col.size(); ++i)
             if (!m_Col[i].key.empty() && vb::equals_ignoring_case(m_Col[i].key, text)) return i;
-        return vb::runtime_error(5);
+        return vb::runtime_error(vb::ErrNumber::InvalidProcedureCall);
     }
     auto number = key.to_i4();
-    if (!number) return vb::runtime_error(13);
-    if (*number < 1 || static_cast<std::size_t>(*number) > m_Col.size()) return vb::runtime_error(9);
+    if (!number) return vb::runtime_error(vb::ErrNumber::TypeMismatch);
+    if (*number < 1 || static_cast<std::size_t>(*number) > m_Col.size()) return vb::runtime_error(vb::ErrNumber::SubscriptOutOfRange);
     return static_cast<std::size_t>(*number - 1);
 }
 

@@ -270,7 +270,7 @@ void Interpreter::answer_message_box(win::ModalWindow& window) {
     auto const pressed = window.press(id);
     if (!pressed) {
         fail("error answer: the message box has no such button");
-        (void)window.answer_default();
+        (void)window.answer_default(); // the failure is reported above; this only unblocks the box
     }
 }
 

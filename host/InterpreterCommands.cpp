@@ -9,6 +9,7 @@
 #include "platform/automation/TypeInfo.h"
 #include "platform/core/String.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiOwners.h"
 #include "platform/runtime/controls/ActiveXControl.h"
 #include "platform/runtime/controls/Interaction.h"
 #include "platform/runtime/controls/KeySequence.h"
@@ -319,9 +320,8 @@ void Interpreter::do_fillrect(const Command& c, vb::EventCall* e) {
                                      : std::uint64_t(numbers[0]);
     win::HDC dc = win::handle_cast<win::HDC>(handle);
     win::RECT const rect{int(numbers[1]), int(numbers[2]), int(numbers[3]), int(numbers[4])};
-    win::HBRUSH brush = win::CreateSolidBrush(win::COLORREF(std::uint32_t(numbers[5]) & 0x00FFFFFF));
-    int const filled = win::FillRect(dc, &rect, brush);
-    win::DeleteObject(win::handle_cast<win::HGDIOBJ>(win::handle_value(brush)));
+    gdi::OwnedBrush brush(win::CreateSolidBrush(win::COLORREF(std::uint32_t(numbers[5]) & 0x00FFFFFF)));
+    int const filled = win::FillRect(dc, &rect, brush.get());
     if (!filled) fail("error fillrect: not a device context");
 }
 

@@ -202,7 +202,7 @@ core::Result<std::unique_ptr<vb::Form>> make_form(const std::string& name) {
 #ifdef FORMHOST_HAS_SDL2
 // The form's part of the desktop, drawn there first when the form has no windows.
 win::RECT form_region(vb::Form& form) {
-    (void)host::draw_on_desktop(form);
+    (void)host::draw_on_desktop(form); // a form that cannot be drawn still has its region
     return host::desktop_rect(form);
 }
 #endif

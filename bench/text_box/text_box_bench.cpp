@@ -41,7 +41,7 @@ public:
                 m_form->add_object(com::ComPtr<com::IUnknown>(m_txt->unknown()), u"Tessela.txt", u"txt1");
             check(placed ? core::Status() : core::Status(placed.error()), "place txt");
             check((*placed)->move(0, 0, 3000, 300), "txt size");
-            m_txt->put_Formato(formato);
+            m_txt->let_Formato(formato);
             m_edit = &m_txt->edit();
         } else {
             auto added = m_form->add(u"TextBox", u"Text1");

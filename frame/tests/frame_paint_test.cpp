@@ -159,7 +159,9 @@ TEST_F(FramePaint, ThousandsOfRepaintsLeaveTheObjectCountsUnchanged) {
     auto before = gdi::live_object_counts();
     for (int i = 0; i < 3000; ++i) {
         ASSERT_TRUE(frame->Refresh());
-        if (i % 2) ASSERT_TRUE(frame->let_EstiloXP(i % 4 == 1));
+        if (i % 2) {
+            ASSERT_TRUE(frame->let_EstiloXP(i % 4 == 1));
+        }
     }
     EXPECT_EQ(gdi::live_object_counts(), before) << gdi::to_string(gdi::live_object_counts());
 }

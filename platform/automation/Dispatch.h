@@ -24,7 +24,9 @@ inline constexpr WORD DISPATCH_PROPERTYPUTREF = 8;
 inline constexpr DISPID DISPID_UNKNOWN = -1;
 inline constexpr DISPID DISPID_VALUE = 0;
 inline constexpr DISPID DISPID_PROPERTYPUT = -3;
+inline constexpr DISPID DISPID_BACKCOLOR = -501;
 inline constexpr DISPID DISPID_FONT = -512;
+inline constexpr DISPID DISPID_FORECOLOR = -513;
 inline constexpr DISPID DISPID_ENABLED = -514;
 inline constexpr DISPID DISPID_ABOUTBOX = -552;
 

@@ -1,6 +1,7 @@
 #include "platform/automation/DispatchTable.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace fk::com {
 
@@ -123,6 +124,7 @@ HRESULT DispatchTableCore::invoke_property(const PropertyEntry& p, void* object,
         if (!setter || !*setter) return core::DISP_E_MEMBERNOTFOUND;
         auto done = (*setter)(object, value);
         if (done.is_error()) return report(done.error(), excep);
+        if (m_after_put) m_after_put(object, p);
         if (result) *result = Variant();
         return core::S_OK;
     }
@@ -172,13 +174,20 @@ core::Status DispatchTableCore::put(void* object, DISPID id, const Variant& valu
     if (!p) return Error::from(core::DISP_E_MEMBERNOTFOUND);
     const auto& setter = p->put ? p->put : p->putref;
     if (!setter) return Error::from(core::CTL_E_SETNOTSUPPORTED);
-    return setter(object, value);
+    FK_TRY(setter(object, value));
+    if (m_after_put) m_after_put(object, *p);
+    return {};
 }
 
 std::vector<const PropertyEntry*> DispatchTableCore::persisted() const {
     std::vector<const PropertyEntry*> list;
     for (const auto& p : m_properties)
         if (p.persist) list.push_back(&p);
+    // Declared positions first, in their order; the others after them in declaration order.
+    auto place = [](const PropertyEntry* p) {
+        return p->persist->position > 0 ? p->persist->position : std::numeric_limits<int>::max();
+    };
+    std::stable_sort(list.begin(), list.end(), [&](auto* a, auto* b) { return place(a) < place(b); });
     if (m_persist_order.empty()) return list;
     auto rank = [&](const PropertyEntry* p) {
         for (std::size_t i = 0; i < m_persist_order.size(); ++i)
@@ -190,7 +199,13 @@ std::vector<const PropertyEntry*> DispatchTableCore::persisted() const {
 }
 
 Variant DispatchTableCore::persist_default(const PropertyEntry& entry, void* object) const {
+    auto value = checked_persist_default(entry, object);
+    return value ? value.release_value() : Variant();
+}
+
+core::Result<Variant> DispatchTableCore::checked_persist_default(const PropertyEntry& entry, void* object) const {
     if (!entry.persist) return Variant();
+    if (entry.persist->checked_default_for) return entry.persist->checked_default_for(object);
     if (entry.persist->default_for) return entry.persist->default_for(object);
     return entry.persist->default_value;
 }

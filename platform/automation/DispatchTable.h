@@ -4,6 +4,7 @@
 #include "platform/automation/TypeInfo.h"
 #include "platform/automation/VariantCast.h"
 
+#include <cassert>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -24,6 +25,14 @@ struct PersistInfo {
     Variant default_value;
     // When set, computes the default for one object (e.g. the container's ambient font).
     std::function<Variant(void* object)> default_for;
+    // The same, for a default whose computation can fail (the failure stops saving or loading).
+    std::function<core::Result<Variant>(void* object)> checked_default_for;
+    // The place in the saving and loading order (lower first); 0 keeps the declaration order.
+    int position = 0;
+    // When set, the value saved in place of the property's get, as it stands (no coercion).
+    std::function<core::Result<Variant>(void* object)> saved;
+    // When set, how loading assigns the stored value (as read, unconverted) in place of the put.
+    std::function<core::Status(void* object, const Variant& value)> loaded;
 };
 
 struct PropertyEntry {
@@ -100,8 +109,15 @@ public:
     std::vector<const PropertyEntry*> persisted() const;
     // Fixes the save/load order by key; keys not named follow in declaration order.
     void set_persist_order(std::vector<std::u16string> keys) { m_persist_order = std::move(keys); }
-    // The default of a persisted property for one object.
+    // The default of a persisted property for one object (empty when computing it fails).
     Variant persist_default(const PropertyEntry& entry, void* object) const;
+    core::Result<Variant> checked_persist_default(const PropertyEntry& entry, void* object) const;
+
+    // Called after every put or put-by-reference through invoke() or put() that succeeded (a
+    // control signals PropertyChanged there); loading does not call it.
+    void set_after_put(std::function<void(void* object, const PropertyEntry& entry)> fn) {
+        m_after_put = std::move(fn);
+    }
 
     // Descriptions derived from the entries (built on first use; declare everything before).
     std::shared_ptr<const InterfaceDescription> interface_description() const;
@@ -130,6 +146,7 @@ private:
     std::deque<MethodEntry> m_methods;
     std::deque<EventEntry> m_events;
     std::vector<std::u16string> m_persist_order;
+    std::function<void(void*, const PropertyEntry&)> m_after_put;
     mutable std::once_flag m_built;
     mutable std::shared_ptr<const InterfaceDescription> m_interface;
     mutable std::shared_ptr<const InterfaceDescription> m_events_interface;
@@ -267,15 +284,52 @@ public:
     public:
         explicit PropertyRef(PropertyEntry& entry) : m_entry(&entry) {}
         PropertyRef& persist(std::u16string key, Variant default_value) {
-            m_entry->persist = PersistInfo{std::move(key), std::move(default_value), {}};
+            m_entry->persist = PersistInfo{};
+            m_entry->persist->key = std::move(key);
+            m_entry->persist->default_value = std::move(default_value);
             return *this;
         }
         // The default is computed per object: fn(const T&) -> Variant.
         template <typename F>
         PropertyRef& persist_default_from(std::u16string key, F fn) {
-            m_entry->persist = PersistInfo{std::move(key), Variant(), [fn](void* object) {
-                                               return Variant(fn(*static_cast<T*>(object)));
-                                           }};
+            m_entry->persist = PersistInfo{};
+            m_entry->persist->key = std::move(key);
+            m_entry->persist->default_for = [fn](void* object) { return Variant(fn(*static_cast<T*>(object))); };
+            return *this;
+        }
+        // The default is computed per object and may fail: fn(T&) -> Result<Variant>.
+        template <typename F>
+        PropertyRef& persist_checked_default(std::u16string key, F fn) {
+            m_entry->persist = PersistInfo{};
+            m_entry->persist->key = std::move(key);
+            m_entry->persist->checked_default_for = [fn](void* object) {
+                return core::Result<Variant>(fn(*static_cast<T*>(object)));
+            };
+            return *this;
+        }
+        // The property's place in the saving and loading order (1 first).
+        PropertyRef& saved_at(int position) {
+            assert(m_entry->persist);
+            m_entry->persist->position = position;
+            return *this;
+        }
+        // What is saved, when it is not the get's value: fn(T&) -> Variant or Result<Variant>.
+        template <typename F>
+        PropertyRef& saves(F fn) {
+            assert(m_entry->persist);
+            m_entry->persist->saved = [fn](void* object) -> core::Result<Variant> {
+                return core::Result<Variant>(fn(*static_cast<T*>(object)));
+            };
+            return *this;
+        }
+        // How loading assigns, when it is not the put: fn(T&, const Variant& stored) -> Status. The
+        // function converts the stored value itself.
+        template <typename F>
+        PropertyRef& loads(F fn) {
+            assert(m_entry->persist);
+            m_entry->persist->loaded = [fn](void* object, const Variant& value) -> core::Status {
+                return fn(*static_cast<T*>(object), value.deref());
+            };
             return *this;
         }
         PropertyRef& describe(std::u16string text) {
@@ -366,6 +420,16 @@ public:
                 copy.persist->default_for = [d = p.persist->default_for, cast](void* o) {
                     return d(cast(o));
                 };
+            if (p.persist && p.persist->checked_default_for)
+                copy.persist->checked_default_for = [d = p.persist->checked_default_for, cast](void* o) {
+                    return d(cast(o));
+                };
+            if (p.persist && p.persist->saved)
+                copy.persist->saved = [f = p.persist->saved, cast](void* o) { return f(cast(o)); };
+            if (p.persist && p.persist->loaded)
+                copy.persist->loaded = [f = p.persist->loaded, cast](void* o, const Variant& v) {
+                    return f(cast(o), v);
+                };
             add_property(std::move(copy));
         }
         for (const auto& m : base.methods()) {
@@ -375,6 +439,12 @@ public:
         }
         for (const auto& e : base.events())
             add_event(e);
+    }
+
+    // fn(T&, const PropertyEntry&) after every successful put (see DispatchTableCore::set_after_put).
+    template <typename F>
+    void after_put(F fn) {
+        set_after_put([fn](void* object, const PropertyEntry& entry) { fn(*static_cast<T*>(object), entry); });
     }
 
     HRESULT invoke(T& object, DISPID id, WORD flags, DispParams& params, Variant* result,

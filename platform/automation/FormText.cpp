@@ -599,7 +599,7 @@ int create_temporary(const std::filesystem::path& file, std::string& path) {
         if (fd >= 0 || errno != EEXIST) {
             struct stat old;
             if (fd >= 0 && ::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-                (void)::fchmod(fd, old.st_mode & 07777);
+                (void)::fchmod(fd, old.st_mode & 07777); // best effort: keeping the old mode is a courtesy
             return fd;
         }
     }

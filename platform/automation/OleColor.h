@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/HResult.h"
+#include "platform/core/SystemColors.h"
 #include "platform/core/WinTypes.h"
 
 #include <cstdint>
@@ -13,29 +14,22 @@ namespace fk::com {
 using OLE_COLOR = std::uint32_t;
 
 inline constexpr OLE_COLOR system_color(int index) {
-    return 0x80000000u | std::uint32_t(index & 0xFF);
+    return core::ole_system_colour(index);
 }
 inline constexpr bool is_system_color(OLE_COLOR c) {
     return (c & 0xFF000000u) == 0x80000000u;
 }
 
-// The system colour indexes this platform knows (those of the classic table).
-inline constexpr int COLOR_ACTIVECAPTION = 2;
-inline constexpr int COLOR_WINDOW = 5;
-inline constexpr int COLOR_WINDOWTEXT = 8;
-inline constexpr int COLOR_BTNFACE = 15;
-inline constexpr int COLOR_BTNSHADOW = 16;
-inline constexpr int COLOR_BTNTEXT = 18;
-inline constexpr int COLOR_BTNHIGHLIGHT = 20;
-inline constexpr int COLOR_MAX_INDEX = 30;
-
 // Resolves a system colour index; nullopt for an index it does not know.
 using SystemColorProvider = std::function<std::optional<win::COLORREF>(int index)>;
 
-// Installs the graphics layer's system colour table; an empty function restores the built-in one.
+// Replaces the desktop's system colour table (platform/core/SystemColors.h) in translation, for
+// tests; an empty function goes back to that table.
 void set_system_color_provider(SystemColorProvider provider);
 // The built-in classic colours (indexes 0 to 30).
-std::optional<win::COLORREF> classic_system_color(int index);
+inline std::optional<win::COLORREF> classic_system_color(int index) {
+    return core::classic_system_colour(index);
+}
 
 // Translates an OLE colour to a COLORREF. Plain colours pass through (high byte 0x00; 0x02 palette-
 // relative colours drop their flag byte); system colours go through the provider. An unknown system

@@ -7,12 +7,14 @@ using namespace fk::core;
 namespace {
 
 Result<Variant> current_value(const PropertyEntry& p, void* object) {
+    if (p.persist && p.persist->saved) return p.persist->saved(object);
     if (!p.get)
         return Error::from(CTL_E_GETNOTSUPPORTED, u"Property \"" + p.name + u"\" cannot be read for saving");
     return p.get(object);
 }
 
 Status assign(const PropertyEntry& p, void* object, const Variant& value) {
+    if (p.persist && p.persist->loaded) return p.persist->loaded(object, value);
     if (value.is_object() && p.putref) return p.putref(object, value);
     if (p.put) return p.put(object, value);
     if (p.putref) return p.putref(object, value);
@@ -24,14 +26,14 @@ Status assign(const PropertyEntry& p, void* object, const Variant& value) {
 Status save_properties(const DispatchTableCore& table, void* object, PropertyBag& bag) {
     for (const PropertyEntry* p : table.persisted()) {
         Variant value = FK_TRY(current_value(*p, object));
-        FK_TRY(bag.write(p->persist->key, value, table.persist_default(*p, object)));
+        FK_TRY(bag.write(p->persist->key, value, FK_TRY(table.checked_persist_default(*p, object))));
     }
     return {};
 }
 
 Status load_properties(const DispatchTableCore& table, void* object, const PropertyBag& bag) {
     for (const PropertyEntry* p : table.persisted()) {
-        Variant value = FK_TRY(bag.read(p->persist->key, table.persist_default(*p, object)));
+        Variant value = FK_TRY(bag.read(p->persist->key, FK_TRY(table.checked_persist_default(*p, object))));
         FK_TRY(assign(*p, object, value));
     }
     return {};
@@ -47,7 +49,7 @@ Status save_properties(const DispatchTableCore& table, void* object, PropertyStr
 
 Status load_properties(const DispatchTableCore& table, void* object, PropertyStream& stream) {
     for (const PropertyEntry* p : table.persisted()) {
-        Variant value = FK_TRY(stream.read(table.persist_default(*p, object)));
+        Variant value = FK_TRY(stream.read(FK_TRY(table.checked_persist_default(*p, object))));
         FK_TRY(assign(*p, object, value));
     }
     return {};
@@ -55,7 +57,7 @@ Status load_properties(const DispatchTableCore& table, void* object, PropertyStr
 
 Status reset_properties(const DispatchTableCore& table, void* object) {
     for (const PropertyEntry* p : table.persisted())
-        FK_TRY(assign(*p, object, table.persist_default(*p, object)));
+        FK_TRY(assign(*p, object, FK_TRY(table.checked_persist_default(*p, object))));
     return {};
 }
 

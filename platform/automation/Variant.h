@@ -18,6 +18,10 @@ using VARIANT_BOOL = std::int16_t;
 
 inline constexpr VARIANT_BOOL VARIANT_TRUE = -1;
 inline constexpr VARIANT_BOOL VARIANT_FALSE = 0;
+// The runtime's one test of a 16-bit Boolean: True is exactly -1, any other value takes the False branch.
+inline constexpr bool is_true(VARIANT_BOOL value) {
+    return value == VARIANT_TRUE;
+}
 
 inline constexpr VARTYPE VT_EMPTY = 0;
 inline constexpr VARTYPE VT_NULL = 1;

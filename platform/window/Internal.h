@@ -15,6 +15,30 @@ inline win::HWND desktop_handle() {
 
 win::RECT screen_bounds();
 
+// Whether an accessor takes the desktop's handle, which names no entry of the window table.
+enum class DesktopHandle { Invalid, Accepted };
+
+// A window looked up under the window manager's lock, which it holds for its whole life. A handle
+// that names no window sets ERROR_INVALID_WINDOW_HANDLE; the desktop's handle does too unless the
+// caller accepts it, and then is_desktop() tells it apart (there is no Window object behind it).
+class LockedWindow {
+public:
+    explicit LockedWindow(win::HWND hwnd, DesktopHandle desktop = DesktopHandle::Invalid);
+
+    explicit operator bool() const { return m_window != nullptr; }
+    bool is_desktop() const { return m_desktop; }
+    Window* get() const { return m_window; }
+    Window* operator->() const { return m_window; }
+    Window& operator*() const { return *m_window; }
+    WindowManager& wm() const { return m_wm; }
+
+private:
+    WindowManager& m_wm;
+    Lock m_lock;
+    Window* m_window = nullptr;
+    bool m_desktop = false;
+};
+
 // Painting (lock held). `area` is in client coordinates; null means the whole client area.
 void invalidate_locked(WindowManager& wm, Window& window, const win::RECT* area, bool erase, bool children);
 // Marks everything visible on a part of the screen for repainting, and repaints the bare desktop there.

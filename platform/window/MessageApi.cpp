@@ -231,17 +231,12 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             SendMessageW(top, message, wparam, lparam);
         return 0;
     }
-    if (handle_value(hwnd) == desktop_handle_value) return 0;
     std::shared_ptr<ThreadQueue> target;
     fk::window::AnyThreadHandler any_thread = nullptr;
     {
-        auto& wm = WindowManager::instance();
-        Lock lock = wm.lock();
-        Window* w = wm.find(hwnd);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
+        // The desktop has no window procedure: a message sent to it is answered with 0.
+        LockedWindow w(hwnd, DesktopHandle::Accepted);
+        if (!w) return 0;
         target = w->queue;
         if (w->window_class) any_thread = w->window_class->any_thread_handler;
     }
@@ -260,13 +255,9 @@ BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     std::shared_ptr<ThreadQueue> target;
     POINT cursor;
     {
-        auto& wm = WindowManager::instance();
-        Lock lock = wm.lock();
-        Window* w = wm.find(hwnd);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
-        }
+        LockedWindow w(hwnd);
+        if (!w) return FALSE;
+        auto& wm = w.wm();
         target = w->queue;
         cursor = wm.cursor;
     }
@@ -357,13 +348,8 @@ LRESULT DispatchMessageW(const MSG* msg) {
     if (!msg->hwnd) return 0;
     WNDPROC proc = nullptr;
     {
-        auto& wm = WindowManager::instance();
-        Lock lock = wm.lock();
-        Window* w = wm.find(msg->hwnd);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
+        LockedWindow w(msg->hwnd);
+        if (!w) return 0;
         if (w->thread_id != queue.thread_id()) {
             SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
             return 0;
@@ -442,11 +428,10 @@ std::size_t pump_pending() {
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC callback) {
     std::shared_ptr<ThreadQueue> queue = current_queue_ptr();
     if (hwnd) {
-        auto& wm = WindowManager::instance();
-        Lock lock = wm.lock();
-        Window* w = wm.find(hwnd);
-        if (!w || w->thread_id != queue->thread_id()) {
-            SetLastError(w ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
+        LockedWindow w(hwnd);
+        if (!w) return 0;
+        if (w->thread_id != queue->thread_id()) {
+            SetLastError(ERROR_ACCESS_DENIED);
             return 0;
         }
     }

@@ -249,13 +249,9 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     bool erase, frame;
     PaintTarget target{};
     {
-        auto& wm = WindowManager::instance();
-        Lock lock = wm.lock();
-        Window* w = wm.find(hwnd);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return nullptr;
-        }
+        LockedWindow w(hwnd);
+        if (!w) return nullptr;
+        auto& wm = w.wm();
         update = w->needs_paint ? w->update : RECT{};
         erase = w->needs_erase;
         frame = w->needs_frame;
@@ -284,13 +280,9 @@ HDC GetDC(HWND hwnd) {
     RECT clip = screen_bounds();
     PaintTarget target{&gdi::desktop_surface(), {0, 0}};
     if (hwnd && handle_value(hwnd) != desktop_handle_value) {
-        auto& wm = WindowManager::instance();
-        Lock lock = wm.lock();
-        Window* w = wm.find(hwnd);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return nullptr;
-        }
+        LockedWindow w(hwnd);
+        if (!w) return nullptr;
+        auto& wm = w.wm();
         origin = client_origin(wm, *w);
         clip = visible_client_on_screen(wm, *w);
         target = paint_target(wm, *w);
@@ -303,13 +295,9 @@ HDC GetWindowDC(HWND hwnd) {
     RECT clip = screen_bounds();
     PaintTarget target{&gdi::desktop_surface(), {0, 0}};
     if (hwnd && handle_value(hwnd) != desktop_handle_value) {
-        auto& wm = WindowManager::instance();
-        Lock lock = wm.lock();
-        Window* w = wm.find(hwnd);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return nullptr;
-        }
+        LockedWindow w(hwnd);
+        if (!w) return nullptr;
+        auto& wm = w.wm();
         RECT r = screen_rect(wm, *w);
         origin = {r.left, r.top};
         clip = is_visible(wm, *w) ? r : RECT{};

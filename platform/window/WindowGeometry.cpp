@@ -58,13 +58,8 @@ bool apply_window_pos(WINDOWPOS& pos) {
 bool set_window_pos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
     WINDOWPOS pos{hwnd, insert_after, x, y, cx, cy, flags};
     {
-        auto& wm = WindowManager::instance();
-        Lock lock = wm.lock();
-        Window* w = wm.find(hwnd);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return false;
-        }
+        LockedWindow w(hwnd);
+        if (!w) return false;
         if (pos.flags & SWP_NOMOVE) pos.x = w->rect.left, pos.y = w->rect.top;
         if (pos.flags & SWP_NOSIZE) pos.cx = w->rect.width(), pos.cy = w->rect.height();
         // Nothing that stays the same is reported as changed: a size set to the size it has sends no WM_SIZE.
@@ -101,49 +96,34 @@ using namespace fk::window;
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     if (!rect) return FALSE;
-    if (handle_value(hwnd) == desktop_handle_value) {
+    LockedWindow w(hwnd, DesktopHandle::Accepted);
+    if (w.is_desktop()) {
         *rect = screen_bounds();
         return TRUE;
     }
-    auto& wm = WindowManager::instance();
-    Lock lock = wm.lock();
-    Window* w = wm.find(hwnd);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    *rect = screen_rect(wm, *w);
+    if (!w) return FALSE;
+    *rect = screen_rect(w.wm(), *w);
     return TRUE;
 }
 
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
     if (!rect) return FALSE;
-    if (handle_value(hwnd) == desktop_handle_value) {
+    LockedWindow w(hwnd, DesktopHandle::Accepted);
+    if (w.is_desktop()) {
         *rect = screen_bounds();
         return TRUE;
     }
-    auto& wm = WindowManager::instance();
-    Lock lock = wm.lock();
-    Window* w = wm.find(hwnd);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    if (!w) return FALSE;
     *rect = client_rect(*w);
     return TRUE;
 }
 
 BOOL ClientToScreen(HWND hwnd, POINT* point) {
     if (!point) return FALSE;
-    if (handle_value(hwnd) == desktop_handle_value) return TRUE;
-    auto& wm = WindowManager::instance();
-    Lock lock = wm.lock();
-    Window* w = wm.find(hwnd);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    POINT o = client_origin(wm, *w);
+    LockedWindow w(hwnd, DesktopHandle::Accepted);
+    if (w.is_desktop()) return TRUE;
+    if (!w) return FALSE;
+    POINT o = client_origin(w.wm(), *w);
     point->x += o.x;
     point->y += o.y;
     return TRUE;
@@ -151,15 +131,10 @@ BOOL ClientToScreen(HWND hwnd, POINT* point) {
 
 BOOL ScreenToClient(HWND hwnd, POINT* point) {
     if (!point) return FALSE;
-    if (handle_value(hwnd) == desktop_handle_value) return TRUE;
-    auto& wm = WindowManager::instance();
-    Lock lock = wm.lock();
-    Window* w = wm.find(hwnd);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    POINT o = client_origin(wm, *w);
+    LockedWindow w(hwnd, DesktopHandle::Accepted);
+    if (w.is_desktop()) return TRUE;
+    if (!w) return FALSE;
+    POINT o = client_origin(w.wm(), *w);
     point->x -= o.x;
     point->y -= o.y;
     return TRUE;
@@ -270,13 +245,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
     bool was_disabled = false;
     {
-        auto& wm = WindowManager::instance();
-        Lock lock = wm.lock();
-        Window* w = wm.find(hwnd);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
-        }
+        LockedWindow w(hwnd);
+        if (!w) return FALSE;
         was_disabled = (w->style & WS_DISABLED) != 0;
         if (bool(enable) != was_disabled) return was_disabled ? TRUE : FALSE;
         if (enable)

@@ -3,6 +3,7 @@
 #include "platform/window/Internal.h"
 
 #include "platform/core/String.h"
+#include "platform/window/LastError.h"
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +20,16 @@ WindowManager& WindowManager::instance() {
 Window* WindowManager::find(HWND hwnd) {
     auto* slot = m_windows.get(handle_value(hwnd));
     return slot ? slot->get() : nullptr;
+}
+
+LockedWindow::LockedWindow(HWND hwnd, DesktopHandle desktop)
+    : m_wm(WindowManager::instance()), m_lock(m_wm.lock()) {
+    if (handle_value(hwnd) == desktop_handle_value && desktop == DesktopHandle::Accepted) {
+        m_desktop = true;
+        return;
+    }
+    m_window = m_wm.find(hwnd);
+    if (!m_window) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
 }
 
 HWND WindowManager::insert(std::unique_ptr<Window> window) {

@@ -46,13 +46,8 @@ BOOL IsZoomed(HWND hwnd) {
 }
 
 HWND GetParent(HWND hwnd) {
-    auto& wm = WindowManager::instance();
-    Lock lock = wm.lock();
-    Window* w = wm.find(hwnd);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
+    LockedWindow w(hwnd);
+    if (!w) return nullptr;
     if (w->is_child()) return w->parent;
     return (w->style & WS_POPUP) ? w->owner : nullptr;
 }
@@ -88,13 +83,9 @@ HWND SetParent(HWND hwnd, HWND new_parent) {
 }
 
 HWND GetWindow(HWND hwnd, UINT relation) {
-    auto& wm = WindowManager::instance();
-    Lock lock = wm.lock();
-    Window* w = wm.find(hwnd);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
+    LockedWindow w(hwnd);
+    if (!w) return nullptr;
+    auto& wm = w.wm();
     if (relation == GW_OWNER) return w->is_child() ? nullptr : w->owner;
     if (relation == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
     if (relation == GW_ENABLEDPOPUP) {
@@ -214,13 +205,9 @@ BOOL EnumThreadWindows(DWORD thread_id, WNDENUMPROC callback, LPARAM param) {
 }
 
 HWND GetDlgItem(HWND parent, int id) {
-    auto& wm = WindowManager::instance();
-    Lock lock = wm.lock();
-    Window* p = wm.find(parent);
-    if (!p) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
+    LockedWindow p(parent);
+    if (!p) return nullptr;
+    auto& wm = p.wm();
     for (HWND child : p->children)
         if (Window* c = wm.find(child); c && c->id == id) return child;
     return nullptr;
@@ -252,13 +239,8 @@ HWND FindWindowW(const char16_t* class_name, const char16_t* window_name) {
 }
 
 LONG_PTR GetWindowLongPtrW(HWND hwnd, int index) {
-    auto& wm = WindowManager::instance();
-    Lock lock = wm.lock();
-    Window* w = wm.find(hwnd);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    LockedWindow w(hwnd);
+    if (!w) return 0;
     switch (index) {
     case GWLP_WNDPROC:
         return reinterpret_cast<LONG_PTR>(w->proc);
@@ -313,13 +295,9 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
         }
         return set_style(hwnd, index, DWORD(value));
     }
-    auto& wm = WindowManager::instance();
-    Lock lock = wm.lock();
-    Window* w = wm.find(hwnd);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    LockedWindow w(hwnd);
+    if (!w) return 0;
+    auto& wm = w.wm();
     LONG_PTR old = 0;
     switch (index) {
     case GWLP_WNDPROC:
@@ -372,12 +350,9 @@ BOOL SetWindowTextA(HWND hwnd, const char* text) {
 // window of another thread it is read directly, as a thread may not be blocked on a busy one.
 int GetWindowTextW(HWND hwnd, char16_t* buffer, int max_count) {
     if (!buffer || max_count <= 0) return 0;
-    auto& wm = WindowManager::instance();
     {
-        Lock lock = wm.lock();
-        Window* w = wm.find(hwnd);
+        LockedWindow w(hwnd);
         if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             buffer[0] = u'\0';
             return 0;
         }
@@ -392,14 +367,9 @@ int GetWindowTextW(HWND hwnd, char16_t* buffer, int max_count) {
 }
 
 int GetWindowTextLengthW(HWND hwnd) {
-    auto& wm = WindowManager::instance();
     {
-        Lock lock = wm.lock();
-        Window* w = wm.find(hwnd);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
+        LockedWindow w(hwnd);
+        if (!w) return 0;
         if (w->thread_id != GetCurrentThreadId()) return int(w->text.size());
     }
     return int(SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0));

@@ -2,6 +2,7 @@
 
 #include "text_box/calendar/FrmCalendario.h"
 
+#include "platform/core/SystemColors.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/runtime/controls/EventCall.h"
@@ -88,16 +89,17 @@ com::ComPtr<com::StdPicture> figura_cursor() {
 // The year arrows are picture boxes (19 x 19 pixels): a white triangle drawn on the orange face,
 // its tip to the left (direcao -1, one year back) or to the right (+1). Rows 4 to 14; the base
 // column is 11 (left) or 7 (right), five columns from the tip.
-void desenha_seta(vb::PictureBox& caixa, int direcao) {
+core::Status desenha_seta(vb::PictureBox& caixa, int direcao) {
     caixa.set_AutoRedraw(true);
-    (void)caixa.set_ScaleMode(3); // pixels
-    caixa.Cls();
+    FK_TRY(caixa.set_ScaleMode(3)); // pixels
+    FK_TRY(caixa.Cls());
     for (int y = 4; y <= 14; ++y) {
         int meia = y < 9 ? y - 4 : 14 - y;
         int base = direcao < 0 ? 11 : 7;
         int x1 = base, x2 = base + (direcao < 0 ? -meia : meia);
-        (void)caixa.Line(std::min(x1, x2), y, std::max(x1, x2) + 1, y, 0x00FFFFFF);
+        FK_TRY(caixa.Line(std::min(x1, x2), y, std::max(x1, x2) + 1, y, 0x00FFFFFF));
     }
+    return {};
 }
 
 // Val of a text as a 16-bit Integer, rounded halves to even; out of range is the runtime's overflow.
@@ -106,7 +108,7 @@ core::Result<std::int16_t> inteiro(core::StringView texto) {
     double arredondado = std::nearbyint(valor);
     if (!(arredondado >= std::numeric_limits<std::int16_t>::min() &&
           arredondado <= std::numeric_limits<std::int16_t>::max()))
-        return vb::runtime_error(6);
+        return vb::runtime_error(vb::ErrNumber::Overflow);
     return std::int16_t(arredondado);
 }
 
@@ -143,7 +145,7 @@ core::StringView FrmCalendario::DicaDiaSemana(int coluna) {
 }
 
 core::Status FrmCalendario::monta_controles() {
-    (void)set_caption(u"FrmCalendario");
+    FK_TRY(set_caption(u"FrmCalendario"));
     set_border_style(vb::FormBorderStyle::None);
     set_key_preview(true);
     FK_TRY(move(0, 0, LarguraForm, AlturaForm));
@@ -178,7 +180,7 @@ core::Status FrmCalendario::monta_controles() {
         FK_TRY(b->set_BorderStyle(0));
         b->set_BackColor(CorLaranja);
         b->set_tab_stop(false);
-        desenha_seta(*b, i == 0 ? -1 : 1);
+        FK_TRY(desenha_seta(*b, i == 0 ? -1 : 1));
         FK_TRY(com_cursor(*b));
         b->on(u"Click", [this, i](vb::EventCall&) { return btnMoveAno_Click(i); });
         btnMoveAno[i] = b;
@@ -190,8 +192,8 @@ core::Status FrmCalendario::monta_controles() {
         auto* luz = static_cast<vb::Line*>(FK_TRY(novo(u"Line", u"linSeparador", 2 * indice + 1)));
         sombra->set_X1(left), sombra->set_X2(left + width), sombra->set_Y1(top), sombra->set_Y2(top);
         luz->set_X1(left), luz->set_X2(left + width), luz->set_Y1(top + 15), luz->set_Y2(top + 15);
-        sombra->set_BorderColor(0x80000010);
-        luz->set_BorderColor(0x80000014);
+        sombra->set_BorderColor(core::syscolour::ButtonShadow);
+        luz->set_BorderColor(core::syscolour::Highlight3D);
         FK_TRY(sombra->move(left, top, width, 30));
         return luz->move(left, top, width, 30);
     };
@@ -246,8 +248,7 @@ core::Status FrmCalendario::monta_controles() {
     on(u"KeyPress", [this](vb::EventCall& call) -> core::Status {
         std::int16_t KeyAscii = call.i2(0);
         FK_TRY(Form_KeyPress(KeyAscii));
-        call.args[0].assign(com::Variant(KeyAscii));
-        return {};
+        return call.args[0].assign(com::Variant(KeyAscii));
     });
     set_changed(false);
     return {};

@@ -8,6 +8,7 @@
 // and the month name (lblNomeMes) on top and arrows to step the year (btnMoveAno) and the month
 // (btnMoveMes). One instance per user-interface thread is shared by every caller (instancia()).
 
+#include "platform/core/SystemColors.h"
 #include "platform/runtime/controls/CommandButton.h"
 #include "platform/runtime/controls/Form.h"
 #include "platform/runtime/controls/Label.h"
@@ -23,7 +24,7 @@ namespace fk::tessela {
 // Colours the calendar uses.
 inline constexpr std::uint32_t CorLaranja = 0x000080FF;
 inline constexpr std::uint32_t CorAmarelo = 0x0000FFFF;   // the picked day
-inline constexpr std::uint32_t CorFaceBotao = 0x8000000F; // a normal cell
+inline constexpr std::uint32_t CorFaceBotao = core::syscolour::ButtonFace; // a normal cell
 inline constexpr std::uint32_t CorDomingo = 0x000000FF;
 inline constexpr std::uint32_t CorSabado = 0x00C00000;
 

@@ -36,7 +36,7 @@ core::Status cmdCalendario_Click(txt& controle) {
     else
         calendario.sData = FK_TRY(vb::Format(vb::Date(), u"dd/mm/yyyy"));
 
-    (void)vb::DoEvents();
+    vb::DoEvents();
     FK_TRY(calendario.show(vb::ShowMode::Modal));
 
     if (!calendario.sData.empty()) FK_TRY(Text1.set_Text(calendario.sData));

@@ -3,6 +3,7 @@
 #include "text_box/control/txt.h"
 
 #include "platform/automation/PropertyBag.h"
+#include "platform/core/SystemColors.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/runtime/controls/RuntimeError.h"
@@ -13,13 +14,6 @@
 namespace fk::tessela {
 
 namespace {
-
-constexpr std::int16_t Verdadeiro = -1;
-constexpr std::uint32_t CorCaptionAtiva = 0x80000002;
-
-bool verdadeiro(std::int16_t valor) {
-    return valor == Verdadeiro;
-}
 
 // The transparent background of the button's picture: the button leaves this colour out.
 constexpr std::uint32_t CorMascara = 0x00C0C0C0;
@@ -67,35 +61,135 @@ const com::DispatchTable<txt>& txt::table() {
     static const auto* t = [] {
         auto info = class_info();
         auto* t = new com::DispatchTable<txt>(u"_txt", info.dispatch_iid, u"__txt", info.events_iid);
-        using com::VT_BOOL, com::VT_BSTR, com::VT_I2, com::VT_I4;
-        t->property(u"BackColor", dispid::BackColor, com::VT_UI4, &txt::get_BackColor, &txt::put_BackColor)
-            .user_type(u"OLE_COLOR");
-        t->property(u"ForeColor", dispid::ForeColor, com::VT_UI4, &txt::get_ForeColor, &txt::put_ForeColor)
-            .user_type(u"OLE_COLOR");
-        t->property(u"Enabled", dispid::Enabled, VT_BOOL, &txt::get_Enabled, &txt::put_Enabled);
+        using com::Variant, com::VT_BOOL, com::VT_BSTR, com::VT_I2, com::VT_I4;
+        // Each property once, in interface order: its get and let, its key and default, its place in
+        // the saving order, and how loading assigns it. Loading assigns Text1 and the members directly
+        // (no let runs, so no tooltip, no button geometry and no PropertyChanged); every let ends with
+        // PropertyChanged on the property's key (after_put below).
+        auto booleano = [](const Variant& v) -> core::Result<std::int16_t> {
+            return FK_TRY(v.change_type(VT_BOOL)).boolean();
+        };
+        t->property(u"BackColor", dispid::BackColor, com::VT_UI4, &txt::get_BackColor, &txt::let_BackColor)
+            .user_type(u"OLE_COLOR")
+            .persist(u"BackColor", Variant(core::syscolour::WindowBackground))
+            .saved_at(1)
+            .loads([](txt& c, const Variant& v) -> core::Status {
+                c.Text1.set_BackColor(FK_TRY(vb::colour_of(v)));
+                return {};
+            });
+        t->property(u"ForeColor", dispid::ForeColor, com::VT_UI4, &txt::get_ForeColor, &txt::let_ForeColor)
+            .user_type(u"OLE_COLOR")
+            .persist(u"ForeColor", Variant(core::syscolour::WindowText))
+            .saved_at(2)
+            .loads([](txt& c, const Variant& v) -> core::Status {
+                c.Text1.set_ForeColor(FK_TRY(vb::colour_of(v)));
+                return {};
+            });
+        // Loading sets the edit field only: the button is not touched.
+        t->property(u"Enabled", dispid::Enabled, VT_BOOL, &txt::get_Enabled, &txt::let_Enabled)
+            .persist(u"Enabled", Variant(true))
+            .saved_at(3)
+            .loads([](txt& c, const Variant& v) -> core::Status { return c.Text1.set_Enabled(FK_TRY(v.to_bool())); });
+        // The default font is the container's, so it is computed per control.
         t->property(u"Font", dispid::Font, com::VT_DISPATCH, &txt::get_Font, nullptr)
             .user_type(u"Font")
-            .putref(&txt::putref_Font);
-        t->property(u"Locked", dispid::Locked, VT_BOOL, &txt::get_Locked, &txt::put_Locked);
-        t->property(u"text", dispid::text, VT_BSTR, &txt::get_text, &txt::put_text);
-        t->property(u"ToolTipText", dispid::ToolTipText, VT_BSTR, &txt::get_ToolTipText,
-                    &txt::put_ToolTipText);
+            .putref(&txt::set_Font)
+            .persist_checked_default(u"Font",
+                                     [](txt& c) -> core::Result<Variant> { return Variant(FK_TRY(c.Ambient_Font())); })
+            .saved_at(4)
+            .loads([](txt& c, const Variant& v) -> core::Status {
+                auto fonte = com::StdFont::from(v.unknown());
+                if (!fonte) return vb::runtime_error(vb::ErrNumber::TypeMismatch);
+                return c.Text1.set_Font(fonte);
+            });
+        t->property(u"Locked", dispid::Locked, VT_BOOL, &txt::get_Locked, &txt::let_Locked)
+            .persist(u"Locked", Variant(false))
+            .saved_at(6)
+            .loads([](txt& c, const Variant& v) -> core::Status {
+                c.Text1.set_Locked(FK_TRY(v.to_bool()));
+                return {};
+            });
+        // Saved is the display text with its masks and formatting; loading assigns it as it stands,
+        // without the let's formatting. "SelStart", "SelText" and "SelLength" come before it, so a
+        // saved selection text is inserted and then replaced by the whole text.
+        t->property(u"text", dispid::text, VT_BSTR, &txt::get_text, &txt::let_text)
+            .persist(u"Text", Variant(u""))
+            .saved_at(16)
+            .saves([](txt& c) { return Variant(c.Text1.Text()); })
+            .loads([](txt& c, const Variant& v) -> core::Status { return c.Text1.set_Text(FK_TRY(v.to_string())); });
+        t->property(u"ToolTipText", dispid::ToolTipText, VT_BSTR, &txt::get_ToolTipText, &txt::let_ToolTipText)
+            .persist(u"ToolTipText", Variant(u""))
+            .saved_at(7)
+            .loads([](txt& c, const Variant& v) -> core::Status {
+                c.Text1.set_ToolTipText(FK_TRY(v.to_string()));
+                return {};
+            });
         t->property(u"CasasDecimais", dispid::CasasDecimais, VT_I2, &txt::get_CasasDecimais,
-                    &txt::put_CasasDecimais);
+                    &txt::let_CasasDecimais)
+            .persist(u"CasasDecimais", Variant(std::int16_t(0)))
+            .saved_at(8)
+            .loads([](txt& c, const Variant& v) -> core::Status {
+                c.m_CasasDecimais = FK_TRY(v.to_i2());
+                return {};
+            });
         t->property(u"EfetuaCalculos", dispid::EfetuaCalculos, VT_BOOL, &txt::get_EfetuaCalculos,
-                    &txt::put_EfetuaCalculos);
-        t->property(u"MaxLength", dispid::MaxLength, VT_I4, &txt::get_MaxLength, &txt::put_MaxLength);
-        t->property(u"Alignment", dispid::Alignment, VT_I4, &txt::get_Alignment, &txt::put_Alignment)
-            .user_type(u"AlignmentConstants");
+                    &txt::let_EfetuaCalculos)
+            .persist(u"EfetuaCalculos", Variant(false))
+            .saved_at(9)
+            .saves([](txt& c) { return Variant::from_bool(c.m_EfetuaCalculos); })
+            .loads([booleano](txt& c, const Variant& v) -> core::Status {
+                c.m_EfetuaCalculos = FK_TRY(booleano(v));
+                return {};
+            });
+        t->property(u"MaxLength", dispid::MaxLength, VT_I4, &txt::get_MaxLength, &txt::let_MaxLength)
+            .persist(u"MaxLength", Variant(std::int32_t(0)))
+            .saved_at(10)
+            .loads([](txt& c, const Variant& v) -> core::Status { return c.Text1.set_MaxLength(FK_TRY(v.to_i4())); });
+        t->property(u"Alignment", dispid::Alignment, VT_I4, &txt::get_Alignment, &txt::let_Alignment)
+            .user_type(u"AlignmentConstants")
+            .persist(u"Alignment", Variant(std::int16_t(0)))
+            .saved_at(5)
+            .saves([](txt& c) { return Variant(c.Text1.get_Alignment()); })
+            .loads([](txt& c, const Variant& v) -> core::Status { return c.Text1.set_Alignment(FK_TRY(v.to_i2())); });
         t->property(u"AtivarCalendário", dispid::AtivarCalendario, VT_BOOL, &txt::get_AtivarCalendario,
-                    &txt::put_AtivarCalendario);
+                    &txt::let_AtivarCalendario)
+            .persist(u"AtivarCalendário", Variant(false))
+            .saved_at(11)
+            .saves([](txt& c) { return Variant::from_bool(c.m_AtivarCalendario); })
+            .loads([booleano](txt& c, const Variant& v) -> core::Status {
+                c.m_AtivarCalendario = FK_TRY(booleano(v));
+                return {};
+            });
         t->property(u"AceitaNegativos", dispid::AceitaNegativos, VT_BOOL, &txt::get_AceitaNegativos,
-                    &txt::put_AceitaNegativos);
-        t->property(u"SelStart", dispid::SelStart, VT_I4, &txt::get_SelStart, &txt::put_SelStart);
-        t->property(u"SelText", dispid::SelText, VT_BSTR, &txt::get_SelText, &txt::put_SelText);
-        t->property(u"SelLength", dispid::SelLength, VT_I4, &txt::get_SelLength, &txt::put_SelLength);
-        t->property(u"Formato", dispid::Formato, VT_I4, &txt::get_Formato, &txt::put_Formato)
-            .user_type(u"Formatar");
+                    &txt::let_AceitaNegativos)
+            .persist(u"AceitaNegativos", Variant(false))
+            .saved_at(12)
+            .saves([](txt& c) { return Variant::from_bool(c.m_AceitaNegativos); })
+            .loads([booleano](txt& c, const Variant& v) -> core::Status {
+                c.m_AceitaNegativos = FK_TRY(booleano(v));
+                return {};
+            });
+        t->property(u"SelStart", dispid::SelStart, VT_I4, &txt::get_SelStart, &txt::let_SelStart)
+            .persist(u"SelStart", Variant(std::int32_t(0)))
+            .saved_at(13)
+            .loads([](txt& c, const Variant& v) -> core::Status { return c.Text1.set_SelStart(FK_TRY(v.to_i4())); });
+        t->property(u"SelText", dispid::SelText, VT_BSTR, &txt::get_SelText, &txt::let_SelText)
+            .persist(u"SelText", Variant(u""))
+            .saved_at(14)
+            .loads([](txt& c, const Variant& v) -> core::Status { return c.Text1.set_SelText(FK_TRY(v.to_string())); });
+        t->property(u"SelLength", dispid::SelLength, VT_I4, &txt::get_SelLength, &txt::let_SelLength)
+            .persist(u"SelLength", Variant(std::int32_t(0)))
+            .saved_at(15)
+            .loads([](txt& c, const Variant& v) -> core::Status { return c.Text1.set_SelLength(FK_TRY(v.to_i4())); });
+        t->property(u"Formato", dispid::Formato, VT_I4, &txt::get_Formato, &txt::let_Formato)
+            .user_type(u"Formatar")
+            .persist(u"Formato", Variant(std::int32_t(0)))
+            .saved_at(17)
+            .loads([](txt& c, const Variant& v) -> core::Status {
+                c.m_Formato = FK_TRY(v.to_i4());
+                return {};
+            });
+        t->after_put([](txt& c, const com::PropertyEntry& p) { c.PropertyChanged(p.persist->key); });
 
         auto teclas = [] {
             return std::vector<com::ParamDescription>{com::param(u"KeyCode", VT_I2, com::ByRef::Yes),
@@ -147,39 +241,39 @@ txt::txt()
     : UserControl(class_info(), table(), this), Pic(add<vb::PictureBox>(u"Pic")),
       Text1(add<vb::TextBox>(u"Text1")), cmdCalendario(add<vb::CommandButton>(u"cmdCalendario")) {
     Pic.set_tab_stop(false);
-    // The frame is the one-pixel line DesenhaBorda draws, not the picture box's own border.
-    (void)Pic.set_BorderStyle(0);
-    (void)Pic.set_Appearance(0);
     cmdCalendario.set_tab_stop(false);
+    liga_eventos();
+}
+
+core::Status txt::Construct() {
+    // The frame is the one-pixel line DesenhaBorda draws, not the picture box's own border.
+    FK_TRY(Pic.set_BorderStyle(0));
+    FK_TRY(Pic.set_Appearance(0));
     // A graphical button whose picture's background is transparent.
-    (void)cmdCalendario.set_Style(1);
+    FK_TRY(cmdCalendario.set_Style(1));
     cmdCalendario.set_UseMaskColor(true);
     cmdCalendario.set_MaskColor(CorMascara);
-    (void)cmdCalendario.set_Picture(com::ComPtr<com::IDispatch>(figura_triangulo().get()));
-    (void)cmdCalendario.move(0, 0, LarguraBotaoCalendario, cmdCalendario.height());
-    (void)cmdCalendario.set_visible(false);
-    (void)cmdCalendario.set_enabled(false);
-    liga_eventos();
+    FK_TRY(cmdCalendario.set_Picture(com::ComPtr<com::IDispatch>(figura_triangulo().get())));
+    FK_TRY(cmdCalendario.move(0, 0, LarguraBotaoCalendario, cmdCalendario.height()));
+    FK_TRY(cmdCalendario.set_visible(false));
+    return cmdCalendario.set_enabled(false);
 }
 
 txt::~txt() = default;
 
 // ---- Property procedures ----
 
-void txt::put_BackColor(std::uint32_t value) {
+void txt::let_BackColor(std::uint32_t value) {
     Text1.set_BackColor(value);
-    PropertyChanged(u"BackColor");
 }
 
-void txt::put_ForeColor(std::uint32_t value) {
+void txt::let_ForeColor(std::uint32_t value) {
     Text1.set_ForeColor(value);
-    PropertyChanged(u"ForeColor");
 }
 
-core::Status txt::put_Enabled(bool value) {
+core::Status txt::let_Enabled(bool value) {
     FK_TRY(Text1.set_Enabled(value));
     FK_TRY(cmdCalendario.set_Enabled(value));
-    PropertyChanged(u"Enabled");
     return {};
 }
 
@@ -187,17 +281,15 @@ com::ComPtr<com::IDispatch> txt::get_Font() const {
     return com::ComPtr<com::IDispatch>(Text1.Font().get());
 }
 
-core::Status txt::putref_Font(com::ComPtr<com::IDispatch> value) {
+core::Status txt::set_Font(com::ComPtr<com::IDispatch> value) {
     auto font = com::StdFont::from(value.get());
-    if (!font) return vb::runtime_error(13);
+    if (!font) return vb::runtime_error(vb::ErrNumber::TypeMismatch);
     FK_TRY(Text1.set_Font(font));
-    PropertyChanged(u"Font");
     return {};
 }
 
-void txt::put_Locked(bool value) {
+void txt::let_Locked(bool value) {
     Text1.set_Locked(value);
-    PropertyChanged(u"Locked");
 }
 
 core::String txt::get_text() const {
@@ -207,7 +299,7 @@ core::String txt::get_text() const {
     return texto.substr(0, texto.size() - 1);
 }
 
-core::Status txt::put_text(core::String value) {
+core::Status txt::let_text(core::String value) {
     core::String s = value;
     FK_TRY(Text1.set_Text(s));
     auto numero_ou_zero = [&]() -> core::String { return vb::IsNumeric(s) ? s : core::String(u"0"); };
@@ -230,44 +322,38 @@ core::Status txt::put_text(core::String value) {
         break;
     }
     FK_TRY(Text1.set_Text(s));
-    PropertyChanged(u"Text");
     return {};
 }
 
-void txt::put_ToolTipText(core::String value) {
+void txt::let_ToolTipText(core::String value) {
     Text1.set_ToolTipText(std::move(value));
-    PropertyChanged(u"ToolTipText");
 }
 
-void txt::put_CasasDecimais(std::int16_t value) {
+void txt::let_CasasDecimais(std::int16_t value) {
     m_CasasDecimais = value;
-    PropertyChanged(u"CasasDecimais");
 }
 
-void txt::put_EfetuaCalculos(std::int16_t value) {
+void txt::let_EfetuaCalculos(std::int16_t value) {
     m_EfetuaCalculos = value;
-    Text1.set_ToolTipText(verdadeiro(value) ? core::String(DicaEfetuaCalculos) : core::String());
-    PropertyChanged(u"EfetuaCalculos");
+    Text1.set_ToolTipText(com::is_true(value) ? core::String(DicaEfetuaCalculos) : core::String());
 }
 
-core::Status txt::put_MaxLength(std::int32_t value) {
+core::Status txt::let_MaxLength(std::int32_t value) {
     FK_TRY(Text1.set_MaxLength(value));
-    PropertyChanged(u"MaxLength");
     return {};
 }
 
-core::Status txt::put_Alignment(std::int32_t value) {
-    if (value < -32768 || value > 32767) return vb::runtime_error(6);
+core::Status txt::let_Alignment(std::int32_t value) {
+    if (value < -32768 || value > 32767) return vb::runtime_error(vb::ErrNumber::Overflow);
     FK_TRY(Text1.set_Alignment(std::int16_t(value)));
-    PropertyChanged(u"Alignment");
     return {};
 }
 
-core::Status txt::put_AtivarCalendario(std::int16_t value) {
+core::Status txt::let_AtivarCalendario(std::int16_t value) {
     m_AtivarCalendario = value;
     const int twips_x = vb::Screen::TwipsPerPixelX();
     int largura_texto;
-    if (verdadeiro(value)) {
+    if (com::is_true(value)) {
         Text1.set_ToolTipText(core::String(DicaCalendario));
         largura_texto = Width() - (twips_x + cmdCalendario.width());
         FK_TRY(cmdCalendario.set_Enabled(true));
@@ -280,37 +366,31 @@ core::Status txt::put_AtivarCalendario(std::int16_t value) {
     }
     FK_TRY(Text1.move(Text1.left(), Text1.top(), largura_texto, Text1.height()));
     FK_TRY(cmdCalendario.move(Text1.width() + 1, 0, cmdCalendario.width(), Height()));
-    PropertyChanged(u"AtivarCalendário");
     return {};
 }
 
-void txt::put_AceitaNegativos(std::int16_t value) {
+void txt::let_AceitaNegativos(std::int16_t value) {
     m_AceitaNegativos = value;
-    Text1.set_ToolTipText(verdadeiro(value) ? core::String(DicaAceitaNegativos) : core::String());
-    PropertyChanged(u"AceitaNegativos");
+    Text1.set_ToolTipText(com::is_true(value) ? core::String(DicaAceitaNegativos) : core::String());
 }
 
-core::Status txt::put_SelStart(std::int32_t value) {
+core::Status txt::let_SelStart(std::int32_t value) {
     FK_TRY(Text1.set_SelStart(value));
-    PropertyChanged(u"SelStart");
     return {};
 }
 
-core::Status txt::put_SelText(core::String value) {
+core::Status txt::let_SelText(core::String value) {
     FK_TRY(Text1.set_SelText(value));
-    PropertyChanged(u"SelText");
     return {};
 }
 
-core::Status txt::put_SelLength(std::int32_t value) {
+core::Status txt::let_SelLength(std::int32_t value) {
     FK_TRY(Text1.set_SelLength(value));
-    PropertyChanged(u"SelLength");
     return {};
 }
 
-void txt::put_Formato(std::int32_t value) {
+void txt::let_Formato(std::int32_t value) {
     m_Formato = value;
-    PropertyChanged(u"Formato");
 }
 
 // ---- Lifecycle and persistence ----
@@ -323,58 +403,6 @@ core::Status txt::InitProperties() {
     m_Formato = 0;
     FK_TRY(Text1.Font()->set_name(u"Verdana"));
     return redimensiona();
-}
-
-core::Status txt::WriteProperties(com::PropertyBag& bag) {
-    using com::Variant;
-    FK_TRY(bag.write_colour(u"BackColor", Text1.BackColor(), 0x80000005));
-    FK_TRY(bag.write_colour(u"ForeColor", Text1.ForeColor(), 0x80000008));
-    FK_TRY(bag.write(u"Enabled", Variant(Text1.Enabled()), Variant(true)));
-    auto ambiente = FK_TRY(Ambient_Font());
-    FK_TRY(bag.write(u"Font", Variant(get_Font()), Variant(ambiente)));
-    FK_TRY(bag.write(u"Alignment", Variant(Text1.get_Alignment()), Variant(std::int16_t(0))));
-    FK_TRY(bag.write(u"Locked", Variant(Text1.Locked()), Variant(false)));
-    FK_TRY(bag.write(u"ToolTipText", Variant(Text1.ToolTipText()), Variant(u"")));
-    FK_TRY(bag.write(u"CasasDecimais", Variant(m_CasasDecimais), Variant(std::int16_t(0))));
-    FK_TRY(bag.write(u"EfetuaCalculos", Variant::from_bool(m_EfetuaCalculos), Variant(false)));
-    FK_TRY(bag.write(u"MaxLength", Variant(Text1.MaxLength()), Variant(std::int32_t(0))));
-    FK_TRY(bag.write(u"AtivarCalendário", Variant::from_bool(m_AtivarCalendario), Variant(false)));
-    FK_TRY(bag.write(u"AceitaNegativos", Variant::from_bool(m_AceitaNegativos), Variant(false)));
-    FK_TRY(bag.write(u"SelStart", Variant(Text1.SelStart()), Variant(std::int32_t(0))));
-    FK_TRY(bag.write(u"SelText", Variant(Text1.SelText()), Variant(u"")));
-    FK_TRY(bag.write(u"SelLength", Variant(Text1.SelLength()), Variant(std::int32_t(0))));
-    FK_TRY(bag.write(u"Text", Variant(Text1.Text()), Variant(u"")));
-    FK_TRY(bag.write(u"Formato", Variant(m_Formato), Variant(std::int32_t(0))));
-    return {};
-}
-
-core::Status txt::ReadProperties(com::PropertyBag& bag) {
-    using com::Variant;
-    auto ler = [&](std::u16string_view chave, const Variant& padrao) { return bag.read(chave, padrao); };
-    Text1.set_BackColor(FK_TRY(vb::colour_of(FK_TRY(ler(u"BackColor", Variant(0x80000005u))))));
-    Text1.set_ForeColor(FK_TRY(vb::colour_of(FK_TRY(ler(u"ForeColor", Variant(0x80000008u))))));
-    FK_TRY(Text1.set_Enabled(FK_TRY(FK_TRY(ler(u"Enabled", Variant(true))).to_bool())));
-    auto ambiente = FK_TRY(Ambient_Font());
-    auto fonte = com::StdFont::from(FK_TRY(ler(u"Font", Variant(ambiente))).unknown());
-    if (!fonte) return vb::runtime_error(13);
-    FK_TRY(Text1.set_Font(fonte));
-    FK_TRY(Text1.set_Alignment(FK_TRY(FK_TRY(ler(u"Alignment", Variant(std::int16_t(0)))).to_i2())));
-    Text1.set_Locked(FK_TRY(FK_TRY(ler(u"Locked", Variant(false))).to_bool()));
-    Text1.set_ToolTipText(FK_TRY(FK_TRY(ler(u"ToolTipText", Variant(u""))).to_string()));
-    m_CasasDecimais = FK_TRY(FK_TRY(ler(u"CasasDecimais", Variant(std::int16_t(0)))).to_i2());
-    m_EfetuaCalculos =
-        FK_TRY(FK_TRY(ler(u"EfetuaCalculos", Variant(false))).change_type(com::VT_BOOL)).boolean();
-    FK_TRY(Text1.set_MaxLength(FK_TRY(FK_TRY(ler(u"MaxLength", Variant(std::int32_t(0)))).to_i4())));
-    m_AtivarCalendario =
-        FK_TRY(FK_TRY(ler(u"AtivarCalendário", Variant(false))).change_type(com::VT_BOOL)).boolean();
-    m_AceitaNegativos =
-        FK_TRY(FK_TRY(ler(u"AceitaNegativos", Variant(false))).change_type(com::VT_BOOL)).boolean();
-    FK_TRY(Text1.set_SelStart(FK_TRY(FK_TRY(ler(u"SelStart", Variant(std::int32_t(0)))).to_i4())));
-    FK_TRY(Text1.set_SelText(FK_TRY(FK_TRY(ler(u"SelText", Variant(u""))).to_string())));
-    FK_TRY(Text1.set_SelLength(FK_TRY(FK_TRY(ler(u"SelLength", Variant(std::int32_t(0)))).to_i4())));
-    FK_TRY(Text1.set_Text(FK_TRY(FK_TRY(ler(u"Text", Variant(u""))).to_string())));
-    m_Formato = FK_TRY(FK_TRY(ler(u"Formato", Variant(std::int32_t(0)))).to_i4());
-    return {};
 }
 
 core::Status txt::Show() {

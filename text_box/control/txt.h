@@ -9,6 +9,7 @@
 
 #include "platform/automation/StdFont.h"
 #include "platform/automation/TypeInfo.h"
+#include "platform/core/SystemColors.h"
 #include "platform/runtime/controls/CommandButton.h"
 #include "platform/runtime/controls/PictureBox.h"
 #include "platform/runtime/controls/TextBox.h"
@@ -27,7 +28,7 @@ namespace dispid {
 inline constexpr com::DISPID BackColor = 0x6803000F;
 inline constexpr com::DISPID ForeColor = 0x6803000E;
 inline constexpr com::DISPID Enabled = 0x6803000D;
-inline constexpr com::DISPID Font = -512;
+inline constexpr com::DISPID Font = com::DISPID_FONT;
 inline constexpr com::DISPID Locked = 0x6803000C;
 inline constexpr com::DISPID text = 0x6803000B;
 inline constexpr com::DISPID ToolTipText = 0x6803000A;
@@ -71,49 +72,50 @@ public:
     txt();
     ~txt() override;
 
-    // ---- Properties (gets and puts of _txt) ----
+    // ---- Properties (gets and lets of _txt; the table declares each one, with its persistence) ----
     std::uint32_t get_BackColor() const { return Text1.BackColor(); }
-    void put_BackColor(std::uint32_t value);
+    void let_BackColor(std::uint32_t value);
     std::uint32_t get_ForeColor() const { return Text1.ForeColor(); }
-    void put_ForeColor(std::uint32_t value);
+    void let_ForeColor(std::uint32_t value);
     bool get_Enabled() const { return Text1.Enabled(); }
-    core::Status put_Enabled(bool value);
+    core::Status let_Enabled(bool value);
     com::ComPtr<com::IDispatch> get_Font() const;
-    core::Status putref_Font(com::ComPtr<com::IDispatch> value);
+    core::Status set_Font(com::ComPtr<com::IDispatch> value);
     bool get_Locked() const { return Text1.Locked(); }
-    void put_Locked(bool value);
+    void let_Locked(bool value);
     core::String get_text() const;
-    core::Status put_text(core::String value);
+    core::Status let_text(core::String value);
     core::String get_ToolTipText() const { return Text1.ToolTipText(); }
-    void put_ToolTipText(core::String value);
+    void let_ToolTipText(core::String value);
     std::int16_t get_CasasDecimais() const { return m_CasasDecimais; }
-    void put_CasasDecimais(std::int16_t value);
+    void let_CasasDecimais(std::int16_t value);
     std::int16_t get_EfetuaCalculos() const { return m_EfetuaCalculos; }
-    void put_EfetuaCalculos(std::int16_t value);
+    void let_EfetuaCalculos(std::int16_t value);
     std::int32_t get_MaxLength() const { return Text1.MaxLength(); }
-    core::Status put_MaxLength(std::int32_t value);
+    core::Status let_MaxLength(std::int32_t value);
     std::int16_t get_Alignment() const { return Text1.get_Alignment(); }
-    core::Status put_Alignment(std::int32_t value);
+    core::Status let_Alignment(std::int32_t value);
     std::int16_t get_AtivarCalendario() const { return m_AtivarCalendario; }
-    core::Status put_AtivarCalendario(std::int16_t value);
+    core::Status let_AtivarCalendario(std::int16_t value);
     std::int16_t get_AceitaNegativos() const { return m_AceitaNegativos; }
-    void put_AceitaNegativos(std::int16_t value);
+    void let_AceitaNegativos(std::int16_t value);
     std::int32_t get_SelStart() const { return Text1.SelStart(); }
-    core::Status put_SelStart(std::int32_t value);
+    core::Status let_SelStart(std::int32_t value);
     core::String get_SelText() const { return Text1.SelText(); }
-    core::Status put_SelText(core::String value);
+    core::Status let_SelText(core::String value);
     std::int32_t get_SelLength() const { return Text1.SelLength(); }
-    core::Status put_SelLength(std::int32_t value);
+    core::Status let_SelLength(std::int32_t value);
     std::int32_t get_Formato() const { return m_Formato; }
-    void put_Formato(std::int32_t value);
+    void let_Formato(std::int32_t value);
 
     // ---- Engine procedures ----
-    void PosicionaControles();
-    void DesenhaBorda(states estado);
+    core::Status PosicionaControles();
+    core::Status DesenhaBorda(states estado);
     // Puts a picture character at the 1-based place Posicao of the text, moving the caret past it.
     core::Status InsereMascara(std::int16_t Posicao, char16_t Caractere);
-    // The exit pass over Text1; false after its message when the field must keep the focus.
-    bool FormataSaida();
+    // The exit pass over Text1; false after its message when the field must keep the focus. A
+    // failure of the platform inside the pass (a handler of Change, the message box) is returned.
+    core::Result<bool> FormataSaida();
 
     // The constituents, for tests and the painting code.
     vb::TextBox& edit() { return Text1; }
@@ -123,9 +125,8 @@ public:
     std::uint32_t frame_colour() const { return m_cor_moldura; }
 
 protected:
+    core::Status Construct() override;
     core::Status InitProperties() override;
-    core::Status ReadProperties(com::PropertyBag& bag) override;
-    core::Status WriteProperties(com::PropertyBag& bag) override;
     core::Status Resize() override;
     core::Status Show() override;
     core::Status AccessKeyPress(std::int16_t KeyAscii) override;
@@ -140,7 +141,7 @@ private:
     core::Status Text1_GotFocus();
     core::Status Text1_LostFocus();
     core::Status Text1_Validate(bool& Cancel);
-    void pinta_moldura(std::uint32_t cor);
+    core::Status pinta_moldura(std::uint32_t cor);
     core::Status redimensiona();
 
     vb::PictureBox& Pic;
@@ -153,7 +154,7 @@ private:
     std::int16_t m_CasasDecimais = 0;
     std::int16_t m_EfetuaCalculos = 0;
 
-    std::uint32_t m_cor_moldura = 0x80000002;
+    std::uint32_t m_cor_moldura = core::syscolour::ActiveCaption;
 };
 
 } // namespace fk::tessela

@@ -1,5 +1,6 @@
 // Focus, validation, layout and frame painting of `txt`.
 
+#include "platform/core/SystemColors.h"
 #include "text_box/control/txt.h"
 
 #include "platform/runtime/controls/Interaction.h"
@@ -11,7 +12,7 @@ namespace fk::tessela {
 namespace {
 
 constexpr std::uint32_t CorFocada = 255;        // pure red
-constexpr std::uint32_t CorNormal = 0x80000002; // the active caption colour
+constexpr std::uint32_t CorNormal = core::syscolour::ActiveCaption; // the active caption colour
 constexpr int Moldura = 15;                     // the frame line, in twips
 
 // Text1 as the exit pass sees it; its messages are the runtime's modal message boxes.
@@ -36,82 +37,79 @@ private:
 
 } // namespace
 
-bool txt::FormataSaida() {
+core::Result<bool> txt::FormataSaida() {
     CampoText1 campo(Text1);
     ConfiguracaoSaida configuracao;
     configuracao.Formato = Formatar(m_Formato);
     configuracao.CasasDecimais = m_CasasDecimais;
-    configuracao.EfetuaCalculos = m_EfetuaCalculos == -1;
-    return tessela::FormataSaida(campo, configuracao);
+    configuracao.EfetuaCalculos = com::is_true(m_EfetuaCalculos);
+    bool pode_sair = tessela::FormataSaida(campo, configuracao);
+    if (campo.erro()) return *campo.erro();
+    return pode_sair;
 }
 
 core::Status txt::Text1_GotFocus() {
-    pinta_moldura(CorFocada);
+    FK_TRY(pinta_moldura(CorFocada));
     FK_TRY(Text1.set_SelStart(0));
     return Text1.set_SelLength(std::int32_t(Text1.Text().size()));
 }
 
 core::Status txt::Text1_LostFocus() {
-    pinta_moldura(CorNormal);
-    return {};
+    return pinta_moldura(CorNormal);
 }
 
 core::Status txt::Text1_Validate(bool& Cancel) {
-    CampoText1 campo(Text1);
-    ConfiguracaoSaida configuracao;
-    configuracao.Formato = Formatar(m_Formato);
-    configuracao.CasasDecimais = m_CasasDecimais;
-    configuracao.EfetuaCalculos = m_EfetuaCalculos == -1;
-    bool pode_sair = tessela::FormataSaida(campo, configuracao);
-    if (campo.erro()) return *campo.erro();
-    if (!pode_sair) Cancel = true;
+    if (!FK_TRY(FormataSaida())) Cancel = true;
     return {};
 }
 
 // The four frame lines on Pic, in twips: top, left, right, bottom.
-void txt::pinta_moldura(std::uint32_t cor) {
+core::Status txt::pinta_moldura(std::uint32_t cor) {
     m_cor_moldura = cor;
     const double W = Pic.width(), H = Pic.height();
     Pic.drawing().cls(); // the frame is the only drawing: keep just the current one
-    (void)Pic.Line(0, 0, W, 0, cor);
-    (void)Pic.Line(0, 0, 0, H, cor);
-    (void)Pic.Line(W - Moldura, 0, W - Moldura, H, cor);
-    (void)Pic.Line(0, H - Moldura, W, H - Moldura, cor);
+    FK_TRY(Pic.Line(0, 0, W, 0, cor));
+    FK_TRY(Pic.Line(0, 0, 0, H, cor));
+    FK_TRY(Pic.Line(W - Moldura, 0, W - Moldura, H, cor));
+    FK_TRY(Pic.Line(0, H - Moldura, W, H - Moldura, cor));
+    return {};
 }
 
-void txt::PosicionaControles() {
+core::Status txt::PosicionaControles() {
     set_ScaleMode(vb::ScaleMode::Twips);
-    (void)Pic.set_ScaleMode(std::int16_t(vb::ScaleMode::Twips));
-    (void)Pic.move(0, 0, int(ScaleWidth()), int(ScaleHeight()));
+    FK_TRY(Pic.set_ScaleMode(std::int16_t(vb::ScaleMode::Twips)));
+    FK_TRY(Pic.move(0, 0, int(ScaleWidth()), int(ScaleHeight())));
     const int twips_x = vb::Screen::TwipsPerPixelX();
     int largura_texto;
-    if (m_AtivarCalendario == -1) {
+    if (com::is_true(m_AtivarCalendario)) {
         // The button follows the control's Enabled, which Text1 holds.
-        (void)cmdCalendario.set_Enabled(Text1.Enabled());
-        (void)cmdCalendario.set_visible(true);
+        FK_TRY(cmdCalendario.set_Enabled(Text1.Enabled()));
+        FK_TRY(cmdCalendario.set_visible(true));
         largura_texto = Pic.width() - 90 - (cmdCalendario.width() + twips_x);
     } else {
-        (void)cmdCalendario.set_Enabled(false);
-        (void)cmdCalendario.set_visible(false);
+        FK_TRY(cmdCalendario.set_Enabled(false));
+        FK_TRY(cmdCalendario.set_visible(false));
         largura_texto = Pic.width() - 90;
     }
-    (void)Text1.move(45, 45, largura_texto, Pic.height() - 90);
-    (void)cmdCalendario.move(Pic.width() - cmdCalendario.width() - 20, Pic.top() + 20, cmdCalendario.width(),
-                             Pic.height() - 30);
+    FK_TRY(Text1.move(45, 45, largura_texto, Pic.height() - 90));
+    FK_TRY(cmdCalendario.move(Pic.width() - cmdCalendario.width() - 20, Pic.top() + 20, cmdCalendario.width(),
+                             Pic.height() - 30));
+    return {};
 }
 
-void txt::DesenhaBorda(states estado) {
+core::Status txt::DesenhaBorda(states estado) {
     Pic.set_BackColor(Text1.BackColor());
-    (void)Pic.set_ScaleMode(std::int16_t(vb::ScaleMode::Twips));
-    (void)Text1.set_Appearance(0);
-    (void)Text1.set_BorderStyle(0);
+    FK_TRY(Pic.set_ScaleMode(std::int16_t(vb::ScaleMode::Twips)));
+    FK_TRY(Text1.set_Appearance(0));
+    FK_TRY(Text1.set_BorderStyle(0));
     Pic.set_AutoRedraw(true);
-    (void)Pic.set_DrawWidth(1);
-    pinta_moldura(CorNormal);
+    FK_TRY(Pic.set_DrawWidth(1));
+    FK_TRY(pinta_moldura(CorNormal));
     if (estado == states::Normal) {
         // The normal look keeps the Enabled and Locked values the application or the saved form set.
         Text1.set_BackColor(Text1.BackColor());
     }
+    return {};
 }
 
 core::Status txt::redimensiona() {
@@ -126,8 +124,8 @@ core::Status txt::redimensiona() {
     }
     // A new height brings a nested resize at once, which finds the height right.
     if (altura != Height()) FK_TRY(set_Height(altura));
-    PosicionaControles();
-    DesenhaBorda(states::Normal);
+    FK_TRY(PosicionaControles());
+    FK_TRY(DesenhaBorda(states::Normal));
     return RaiseEvent(evento::Resize);
 }
 

@@ -82,7 +82,7 @@ core::Status txt::Text1_KeyPress(std::int16_t& KeyAscii) {
     // 3. The mask literal that belongs before the typed character.
     if (KeyAscii == 0) return {};
     std::int32_t caret = Text1.SelStart();
-    if (caret > 32767) return vb::runtime_error(6);
+    if (caret > 32767) return vb::runtime_error(vb::ErrNumber::Overflow);
     FK_TRY(poe_mascara(std::int16_t(caret)));
     // 4. Length limit; a whole-text selection is replaced instead of refused.
     std::int32_t maximo = Text1.MaxLength();
@@ -121,7 +121,7 @@ core::Status txt::classifica_tecla(std::int16_t& KeyAscii) {
 
 core::Status txt::regra_operadores(std::int16_t& KeyAscii) {
     using enum Formatar;
-    const bool calcula = m_EfetuaCalculos == -1, negativos = m_AceitaNegativos == -1;
+    const bool calcula = com::is_true(m_EfetuaCalculos), negativos = com::is_true(m_AceitaNegativos);
     const bool operador = KeyAscii == Mais || KeyAscii == Asterisco || KeyAscii == Barra;
     // a. Negatives without calculations: "-" prefixes the number, the other operators are dropped.
     if (!calcula && negativos) {

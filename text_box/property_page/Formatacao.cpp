@@ -13,7 +13,6 @@ namespace fk::tessela {
 
 namespace {
 
-constexpr std::int16_t Verdadeiro = -1;
 constexpr std::int16_t Marcado = 1;
 constexpr std::int16_t Desmarcado = 0;
 
@@ -25,7 +24,7 @@ core::String texto_de(std::int64_t numero) {
 core::Result<std::int16_t> marcado_se_verdadeiro(com::IDispatch* controle, core::StringView nome) {
     com::Variant valor = FK_TRY(vb::GetProperty(controle, nome));
     std::int16_t v = FK_TRY(valor.to_i2());
-    return v == Verdadeiro ? Marcado : Desmarcado;
+    return com::is_true(v) ? Marcado : Desmarcado;
 }
 
 } // namespace
@@ -55,7 +54,7 @@ vb::PropertyPageClass Formatacao::page_class() {
 }
 
 core::Status Formatacao::monta_controles() {
-    (void)set_caption(u"Formatação");
+    FK_TRY(set_caption(u"Formatação"));
     FK_TRY(move(0, 0, 5400, 3600));
     auto geometria = [](vb::Control& c, int left, int top, int width, int height) {
         return c.move(left, top, width, height);

@@ -1,6 +1,7 @@
 #include "platform/runtime/controls/ActiveXControl.h"
 
 #include "platform/automation/ModuleLoader.h"
+#include "platform/core/SystemColors.h"
 #include "platform/runtime/controls/EventCall.h"
 #include "platform/runtime/controls/FocusManager.h"
 #include "platform/runtime/controls/Form.h"
@@ -20,7 +21,7 @@ ActiveXControl::~ActiveXControl() {
     if (m_user_control) {
         m_user_control->destroy_surface();
         m_user_control->surface().link_container(nullptr);
-        (void)m_user_control->set_site(nullptr);
+        (void)m_user_control->set_site(nullptr); // unsiting cannot fail: only siting constructs
     }
 }
 
@@ -33,10 +34,10 @@ core::Result<std::unique_ptr<ActiveXControl>> ActiveXControl::create(core::Strin
 
 core::Result<std::unique_ptr<ActiveXControl>>
 ActiveXControl::site(com::ComPtr<com::IUnknown> object, core::String class_name, core::String name) {
-    if (!object) return runtime_error(91);
+    if (!object) return runtime_error(ErrNumber::ObjectNotSet);
     std::unique_ptr<ActiveXControl> control(
         new ActiveXControl(std::move(object), std::move(class_name), std::move(name)));
-    if (!control->m_dispatch) return runtime_error(429);
+    if (!control->m_dispatch) return runtime_error(ErrNumber::CannotCreateObject);
     if (auto* uc = control->m_user_control) {
         uc->surface().link_container(control.get());
         FK_TRY(uc->set_site(control.get()));
@@ -96,7 +97,7 @@ core::Result<com::Variant> ActiveXControl::ambient(core::StringView name) {
     if (!f) return core::Error::from(core::DISP_E_MEMBERNOTFOUND);
     if (com::names_equal(name, u"Font")) return com::Variant(com::ComPtr<com::IDispatch>(f->font().get()));
     if (com::names_equal(name, u"BackColor")) return com::Variant(f->back_color());
-    if (com::names_equal(name, u"ForeColor")) return com::Variant(std::uint32_t(0x80000012));
+    if (com::names_equal(name, u"ForeColor")) return com::Variant(std::uint32_t(core::syscolour::ButtonText));
     if (com::names_equal(name, u"ScaleUnits")) return com::Variant(u"Twip");
     return core::Error::from(core::DISP_E_MEMBERNOTFOUND);
 }
@@ -119,12 +120,13 @@ win::HWND ActiveXControl::container_window() {
 void ActiveXControl::event_raised(core::StringView name, com::DISPID id, std::vector<com::Variant>& args) {
     // A form in design mode runs no code of its own: the control's events go nowhere.
     if (Form* f = form(); f && !f->user_mode()) return;
+    // A notification has no caller to return to: a failing handler of the host is the host's.
     (void)raise_event(name, id, args);
 }
 
 core::Status ActiveXControl::request_focus() {
     Form* f = form();
-    if (!f) return runtime_error(5);
+    if (!f) return runtime_error(ErrNumber::InvalidProcedureCall);
     return f->set_focus(*this);
 }
 

@@ -38,7 +38,7 @@ const com::DispatchTableCore* CheckBox::own_table() const {
 }
 
 core::Status CheckBox::set_Value(std::int16_t value) {
-    if (value < 0 || value > 2) return runtime_error(380);
+    if (value < 0 || value > 2) return runtime_error(ErrNumber::InvalidPropertyValue);
     if (value == m_value) return {};
     m_value = value;
     return raise_event(u"Click", event_id::Click);

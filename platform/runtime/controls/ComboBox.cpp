@@ -49,13 +49,13 @@ const com::DispatchTableCore* ComboBox::own_table() const {
 }
 
 core::Status ComboBox::set_Style(std::int16_t style) {
-    if (style < 0 || style > 2) return runtime_error(380);
+    if (style < 0 || style > 2) return runtime_error(ErrNumber::InvalidPropertyValue);
     m_style = style;
     return {};
 }
 
 core::Status ComboBox::AddItem(core::String item, std::int16_t index) {
-    if (index < -1 || index > ListCount()) return runtime_error(5);
+    if (index < -1 || index > ListCount()) return runtime_error(ErrNumber::InvalidProcedureCall);
     if (index == -1)
         m_items.push_back(std::move(item));
     else {
@@ -66,7 +66,7 @@ core::Status ComboBox::AddItem(core::String item, std::int16_t index) {
 }
 
 core::Status ComboBox::RemoveItem(std::int16_t index) {
-    if (index < 0 || index >= ListCount()) return runtime_error(5);
+    if (index < 0 || index >= ListCount()) return runtime_error(ErrNumber::InvalidProcedureCall);
     m_items.erase(m_items.begin() + index);
     if (m_list_index == index)
         m_list_index = -1;
@@ -82,7 +82,7 @@ void ComboBox::Clear() {
 }
 
 core::Status ComboBox::set_ListIndex(std::int16_t index) {
-    if (index < -1 || index >= ListCount()) return runtime_error(380);
+    if (index < -1 || index >= ListCount()) return runtime_error(ErrNumber::InvalidPropertyValue);
     if (index == m_list_index) return {};
     m_list_index = index;
     m_text = index >= 0 ? m_items[std::size_t(index)] : core::String();
@@ -103,7 +103,7 @@ core::Status ComboBox::set_Text(core::String text) {
         // A drop-down list only takes the text of one of its items.
         for (std::size_t i = 0; i < m_items.size(); ++i)
             if (m_items[i] == text) return set_ListIndex(std::int16_t(i));
-        return runtime_error(383);
+        return runtime_error(ErrNumber::PropertyIsReadOnly);
     }
     m_text = std::move(text);
     return {};

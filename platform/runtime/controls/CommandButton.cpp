@@ -59,14 +59,14 @@ core::Status CommandButton::set_Picture(com::ComPtr<com::IDispatch> picture) {
 }
 
 core::Status CommandButton::set_Style(std::int16_t style) {
-    if (style < 0 || style > 1) return runtime_error(380);
+    if (style < 0 || style > 1) return runtime_error(ErrNumber::InvalidPropertyValue);
     m_style = style;
     return {};
 }
 
 core::Status CommandButton::SetFocus() {
     Form* f = form();
-    if (!f) return runtime_error(5);
+    if (!f) return runtime_error(ErrNumber::InvalidProcedureCall);
     return f->set_focus(*this);
 }
 

@@ -94,7 +94,7 @@ const com::DispatchTable<Control>& Control::Dispatch::extender_table() {
         auto* t = new com::DispatchTable<Control>(u"Extender", {});
         t->property(u"Name", kName, com::VT_BSTR, [](Control& c) { return c.name(); });
         t->property(u"Index", kIndex, com::VT_I2, [](Control& c) -> core::Result<std::int16_t> {
-            if (c.index() < 0) return runtime_error(343);
+            if (c.index() < 0) return runtime_error(ErrNumber::ObjectNotAnArray);
             return std::int16_t(c.index());
         });
         auto geometry = [](auto read, auto write) { return std::pair{read, write}; };
@@ -175,7 +175,7 @@ bool Control::is_valid_height(int height) {
 }
 
 core::Status Control::move(int left, int top, int width, int height) {
-    if (!is_valid_width(width) || !is_valid_height(height)) return runtime_error(380);
+    if (!is_valid_width(width) || !is_valid_height(height)) return runtime_error(ErrNumber::InvalidPropertyValue);
     set_geometry_fields(left, top, width, height);
     return {};
 }
@@ -195,7 +195,7 @@ core::Status Control::set_visible(bool visible) {
 }
 
 core::Status Control::set_enabled(bool enabled) {
-    if (!has_enabled()) return runtime_error(438);
+    if (!has_enabled()) return runtime_error(ErrNumber::PropertyOrMethodNotSupported);
     m_enabled = enabled;
     // A disabled control keeps no focus: it passes it on, as a person would expect.
     if (Form* f = enabled ? nullptr : form(); f && f != this) return f->focus_leave_unusable();
@@ -203,7 +203,7 @@ core::Status Control::set_enabled(bool enabled) {
 }
 
 core::Status Control::set_mouse_pointer(std::int16_t pointer) {
-    if ((pointer < 0 || pointer > 15) && pointer != 99) return runtime_error(380);
+    if ((pointer < 0 || pointer > 15) && pointer != 99) return runtime_error(ErrNumber::InvalidPropertyValue);
     m_mouse_pointer = pointer;
     return {};
 }

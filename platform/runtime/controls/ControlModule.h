@@ -44,6 +44,7 @@ public:
         return Class{std::move(info), std::move(user_type_name),
                      [](com::ModuleLife& life) -> core::Result<com::ComPtr<com::IUnknown>> {
                          auto object = com::make_com_in<T>(life);
+                         FK_TRY(object->construct());
                          return com::ComPtr<com::IUnknown>(object->unknown());
                      }};
     }

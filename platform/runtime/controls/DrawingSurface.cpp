@@ -8,6 +8,7 @@
 #include "platform/gdi/Fonts.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiObject.h"
+#include "platform/gdi/GdiOwners.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,17 @@ win::COLORREF resolve_colour(std::uint32_t colour) {
     if (com::OleTranslateColor(colour, nullptr, &rgb) != core::S_OK) return colour & 0x00FFFFFF;
     return rgb;
 }
+
+namespace {
+
+void draw_line(win::HDC dc, const DrawnLine& l) {
+    gdi::OwnedPen pen(win::CreatePen(win::PS_SOLID, l.width, resolve_colour(l.colour)));
+    gdi::SelectedObject selected(dc, pen);
+    win::MoveToEx(dc, l.x1_px, l.y1_px, nullptr);
+    win::LineTo(dc, l.x2_px, l.y2_px);
+}
+
+} // namespace
 
 DrawingSurface::DrawingSurface() = default;
 
@@ -48,13 +60,7 @@ void DrawingSurface::resize_image() {
     auto lines = std::move(m_lines);
     m_lines.clear();
     for (const auto& l : lines) {
-        auto dc = hdc();
-        auto pen = win::CreatePen(win::PS_SOLID, l.width, resolve_colour(l.colour));
-        auto old = win::SelectObject(dc, gdi::as_handle<win::HGDIOBJ>(pen));
-        win::MoveToEx(dc, l.x1_px, l.y1_px, nullptr);
-        win::LineTo(dc, l.x2_px, l.y2_px);
-        win::SelectObject(dc, old);
-        win::DeleteObject(gdi::as_handle<win::HGDIOBJ>(pen));
+        draw_line(hdc(), l);
         m_lines.push_back(l);
     }
 }
@@ -79,7 +85,7 @@ void DrawingSurface::cls() {
 }
 
 core::Status DrawingSurface::set_draw_width(int width) {
-    if (width < 1 || width > 32767) return runtime_error(380);
+    if (width < 1 || width > 32767) return runtime_error(ErrNumber::InvalidPropertyValue);
     m_draw_width = width;
     return {};
 }
@@ -143,33 +149,24 @@ int DrawingSurface::to_pixels_y(double value) const {
 
 core::Status DrawingSurface::line(double x1, double y1, double x2, double y2, std::int64_t colour) {
     std::uint32_t c = colour < 0 ? m_fore_color : std::uint32_t(colour);
-    if (colour > 0xFFFFFFFFll) return runtime_error(6);
+    if (colour > 0xFFFFFFFFll) return runtime_error(ErrNumber::Overflow);
     DrawnLine drawn{
         x1, y1, x2, y2, to_pixels_x(x1), to_pixels_y(y1), to_pixels_x(x2), to_pixels_y(y2), c, m_draw_width};
-    auto dc = hdc();
-    auto pen = win::CreatePen(win::PS_SOLID, m_draw_width, resolve_colour(c));
-    auto old = win::SelectObject(dc, gdi::as_handle<win::HGDIOBJ>(pen));
-    win::MoveToEx(dc, drawn.x1_px, drawn.y1_px, nullptr);
-    win::LineTo(dc, drawn.x2_px, drawn.y2_px);
-    win::SelectObject(dc, old);
-    win::DeleteObject(gdi::as_handle<win::HGDIOBJ>(pen));
+    draw_line(hdc(), drawn);
     m_lines.push_back(drawn);
     return {};
 }
 
 win::SIZE measure_text(core::StringView face, double points, bool bold, core::StringView text) {
     static gdi::Surface scratch(1, 1);
-    win::HDC dc = gdi::create_dc_on_surface(scratch, {0, 0}, scratch.bounds());
-    win::HFONT font = create_font(face, points, bold, false);
-    auto old = win::SelectObject(dc, gdi::as_handle<win::HGDIOBJ>(font));
+    gdi::OwnedDC dc(gdi::create_dc_on_surface(scratch, {0, 0}, scratch.bounds()));
     win::SIZE size{};
+    gdi::OwnedFont font(create_font(face, points, bold, false));
+    gdi::SelectedObject selected(dc.get(), font);
     // An empty text still has the font's height.
     core::String sample = text.empty() ? core::String(u" ") : core::String(text);
-    win::GetTextExtentPoint32W(dc, sample.data(), int(sample.size()), &size);
+    win::GetTextExtentPoint32W(dc.get(), sample.data(), int(sample.size()), &size);
     if (text.empty()) size.cx = 0;
-    win::SelectObject(dc, old);
-    win::DeleteObject(gdi::as_handle<win::HGDIOBJ>(font));
-    gdi::release_surface_dc(dc);
     return size;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/core/Result.h"
 #include "platform/core/String.h"
+#include "platform/core/SystemColors.h"
 #include "platform/core/WinTypes.h"
 #include "platform/gdi/Surface.h"
 #include "platform/runtime/controls/ScaleMode.h"
@@ -74,8 +75,8 @@ public:
     double text_height(core::StringView text) const;
 
 private:
-    std::uint32_t m_back_color = 0x8000000F;
-    std::uint32_t m_fore_color = 0x80000012;
+    std::uint32_t m_back_color = core::syscolour::ButtonFace;
+    std::uint32_t m_fore_color = core::syscolour::ButtonText;
     bool m_auto_redraw = false;
     int m_draw_width = 1;
     ScaleMode m_scale_mode = ScaleMode::Twips;

@@ -89,7 +89,7 @@ core::Status FocusManager::switch_focus(Control* target) {
 
 core::Status FocusManager::move_to(Control& requested) {
     Control* target = focus_target(requested);
-    if (!target) return runtime_error(5);
+    if (!target) return runtime_error(ErrNumber::InvalidProcedureCall);
     if (target == m_focused) return {};
     if (m_focused && !m_validating) {
         auto cancelled = FK_TRY(validate_before_leaving(*m_focused, *target));

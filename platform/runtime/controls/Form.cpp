@@ -2,6 +2,7 @@
 
 #include "platform/automation/FormText.h"
 #include "platform/automation/PropertyBag.h"
+#include "platform/core/SystemColors.h"
 #include "platform/runtime/controls/ActiveXControl.h"
 #include "platform/runtime/controls/CheckBox.h"
 #include "platform/runtime/controls/ComboBox.h"
@@ -37,12 +38,12 @@ const com::DispatchTable<Form>& form_table() {
         t->property(
             u"Caption", 0, com::VT_BSTR, &Form::caption,
             +[](Form& f, std::u16string v) { return f.set_caption(std::move(v)); });
-        t->property(u"BackColor", -501, com::VT_UI4, &Form::back_color, &Form::set_back_color);
+        t->property(u"BackColor", com::DISPID_BACKCOLOR, com::VT_UI4, &Form::back_color, &Form::set_back_color);
         t->property(u"KeyPreview", 1, com::VT_BOOL, &Form::key_preview, &Form::set_key_preview);
         t->property(
             u"BorderStyle", 2, com::VT_I2, +[](Form& f) { return std::int16_t(f.border_style()); },
             +[](Form& f, std::int16_t v) -> core::Status {
-                if (v < 0 || v > 5) return runtime_error(380);
+                if (v < 0 || v > 5) return runtime_error(ErrNumber::InvalidPropertyValue);
                 f.set_border_style(FormBorderStyle(v));
                 return {};
             });
@@ -124,7 +125,7 @@ Form::~Form() {
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
     // Children go before the form's own members they refer to.
     while (!children().empty())
-        (void)release_child(*children().back());
+        (void)release_child(*children().back()); // a destructor has no one to report to
 }
 
 core::Result<std::unique_ptr<Form>> Form::create(core::String name) {
@@ -169,8 +170,8 @@ std::vector<Control*> Form::all_controls() const {
 
 core::Result<Control*> Form::add(core::StringView class_name, core::String name, Control* container) {
     Control* parent = container ? container : this;
-    if (!parent->is_container()) return runtime_error(5);
-    if (find(name) || find(name, 0)) return runtime_error(360);
+    if (!parent->is_container()) return runtime_error(ErrNumber::InvalidProcedureCall);
+    if (find(name) || find(name, 0)) return runtime_error(ErrNumber::ObjectAlreadyLoaded);
     auto control = FK_TRY(create_intrinsic(class_name, std::move(name)));
     int next_tab = int(all_controls().size());
     control->set_tab_index(next_tab);
@@ -184,7 +185,7 @@ core::Result<Control*> Form::add(core::StringView class_name, core::String name,
 core::Result<Control*> Form::add_object(com::ComPtr<com::IUnknown> object, core::String class_name,
                                         core::String name, Control* container, Placement placement) {
     Control* parent = container ? container : this;
-    if (!parent->is_container()) return runtime_error(5);
+    if (!parent->is_container()) return runtime_error(ErrNumber::InvalidProcedureCall);
     auto control = FK_TRY(ActiveXControl::site(std::move(object), std::move(class_name), std::move(name)));
     control->set_tab_index(int(all_controls().size()));
     Control& placed = parent->adopt_child(std::move(control));
@@ -196,7 +197,7 @@ core::Result<Control*> Form::add_object(com::ComPtr<com::IUnknown> object, core:
 
 core::Status Form::remove(Control& control) {
     Control* parent = control.container();
-    if (!parent || control.form() != this) return runtime_error(5);
+    if (!parent || control.form() != this) return runtime_error(ErrNumber::InvalidProcedureCall);
     m_focus->forget(control);
     m_impl->forget(&control);
     for (Control* c : all_controls())
@@ -209,7 +210,7 @@ core::Status Form::remove(Control& control) {
 }
 
 core::Status Form::set_focus(Control& control) {
-    if (control.form() != this && FocusManager::owner_of(control)->form() != this) return runtime_error(5);
+    if (control.form() != this && FocusManager::owner_of(control)->form() != this) return runtime_error(ErrNumber::InvalidProcedureCall);
     return m_focus->move_to(control);
 }
 
@@ -315,7 +316,7 @@ Control& Form::adopt_into(Control& parent, std::unique_ptr<Control> control) {
 }
 
 core::Status Form::show(ShowMode mode) {
-    if (mode == ShowMode::Modal && m_shown) return runtime_error(400);
+    if (mode == ShowMode::Modal && m_shown) return runtime_error(ErrNumber::FormAlreadyDisplayed);
     bool first = !m_shown;
     if (first) {
         m_shown = true;
@@ -348,7 +349,7 @@ core::Status Form::unload() {
 
 core::Status Form::read_properties(com::PropertyBag& bag) {
     m_caption = FK_TRY(FK_TRY(bag.read(u"Caption", com::Variant(m_caption))).to_string());
-    m_back_color = FK_TRY(colour_of(FK_TRY(bag.read(u"BackColor", com::Variant(std::uint32_t(0x8000000F))))));
+    m_back_color = FK_TRY(colour_of(FK_TRY(bag.read(u"BackColor", com::Variant(std::uint32_t(core::syscolour::ButtonFace))))));
     m_key_preview = FK_TRY(FK_TRY(bag.read(u"KeyPreview", com::Variant(false))).to_bool());
     m_border_style =
         FormBorderStyle(FK_TRY(FK_TRY(bag.read(u"BorderStyle", com::Variant(std::int16_t(2)))).to_i2()));
@@ -359,7 +360,7 @@ core::Status Form::read_properties(com::PropertyBag& bag) {
 
 core::Status Form::write_properties(com::PropertyBag& bag) {
     FK_TRY(bag.write(u"Caption", com::Variant(m_caption), com::Variant(name())));
-    FK_TRY(bag.write_colour(u"BackColor", m_back_color, 0x8000000F));
+    FK_TRY(bag.write_colour(u"BackColor", m_back_color, core::syscolour::ButtonFace));
     FK_TRY(bag.write(u"KeyPreview", com::Variant(m_key_preview), com::Variant(false)));
     FK_TRY(
         bag.write(u"BorderStyle", com::Variant(std::int16_t(m_border_style)), com::Variant(std::int16_t(2))));

@@ -17,6 +17,7 @@
 //   form->save_file(path);                          // byte-identical for an unchanged loaded form
 
 #include "platform/automation/StdFont.h"
+#include "platform/core/SystemColors.h"
 #include "platform/gdi/Surface.h"
 #include "platform/runtime/controls/Control.h"
 
@@ -168,7 +169,7 @@ private:
     std::unique_ptr<FocusManager> m_focus;
     FormListener* m_listener = nullptr;
     core::String m_caption;
-    std::uint32_t m_back_color = 0x8000000F;
+    std::uint32_t m_back_color = core::syscolour::ButtonFace;
     bool m_key_preview = false;
     FormBorderStyle m_border_style = FormBorderStyle::Sizable;
     bool m_changed = false;

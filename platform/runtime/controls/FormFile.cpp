@@ -35,13 +35,13 @@ core::Result<std::int32_t> integer_of(const FormProperty& p) {
     if (p.value.kind == FormValue::Kind::Integer) return p.value.integer;
     if (p.value.kind == FormValue::Kind::Boolean) return p.value.boolean ? -1 : 0;
     if (p.value.kind == FormValue::Kind::Decimal) return std::int32_t(p.value.decimal);
-    return runtime_error(13);
+    return runtime_error(ErrNumber::TypeMismatch);
 }
 
 core::Result<bool> boolean_of(const FormProperty& p) {
     if (p.value.kind == FormValue::Kind::Boolean) return p.value.boolean;
     if (p.value.kind == FormValue::Kind::Integer) return p.value.integer != 0;
-    return runtime_error(13);
+    return runtime_error(ErrNumber::TypeMismatch);
 }
 
 // The container keys of a control as they stand now, all of them.
@@ -169,7 +169,7 @@ core::Status FormImpl::apply_container_keys(Control& control, const com::FormBlo
         } else if (is(u"Index")) {
             int index = 0;
             integer(index);
-            if (status && index < 0) status = runtime_error(380);
+            if (status && index < 0) status = runtime_error(ErrNumber::InvalidPropertyValue);
             if (status) control.set_index(index);
         }
         if (!status) return wrong(p, status.error());

@@ -28,6 +28,8 @@ core::Status run_modal(Form& form, std::shared_ptr<void>& slot) {
     slot = modal;
     FormModal& window = *modal;
     win::announce_modal_opened(window);
+    // Without a person or an agent nobody can answer the form; an unload that fails leaves it shown
+    // and the loop below closes it as Escape would.
     if (form.is_shown() && !win::ui_agent() && !win::is_interactive()) (void)form.unload();
     core::Status status;
     while (form.is_shown()) {
@@ -43,7 +45,7 @@ core::Status run_modal(Form& form, std::shared_ptr<void>& slot) {
             // Nothing can close the form without input: a headless agent that left it open gets it
             // closed as Escape would, rather than a loop that never ends.
             if (!win::is_interactive())
-                (void)form.unload();
+                (void)form.unload(); // a refused unload ends the loop all the same
             else
                 win::WaitMessage();
         }

@@ -1,9 +1,11 @@
 #include "platform/runtime/controls/FormRenderer.h"
 
 #include "platform/automation/StdPicture.h"
+#include "platform/core/SystemColors.h"
 #include "platform/gdi/Desktop.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiObject.h"
+#include "platform/gdi/GdiOwners.h"
 #include "platform/runtime/controls/ActiveXControl.h"
 #include "platform/runtime/controls/CheckBox.h"
 #include "platform/runtime/controls/ComboBox.h"
@@ -26,9 +28,6 @@ namespace fk::vb {
 
 namespace {
 
-using gdi::as_handle;
-
-constexpr std::uint32_t kShadow = 0x80000010, kHighlight = 0x80000014, kButtonFace = 0x8000000F;
 
 class Painter {
 public:
@@ -38,17 +37,14 @@ public:
     ~Painter() { gdi::release_surface_dc(m_dc); }
 
     void fill(win::RECT r, std::uint32_t colour) {
-        auto brush = win::CreateSolidBrush(resolve_colour(colour));
-        win::FillRect(m_dc, &r, brush);
-        win::DeleteObject(as_handle<win::HGDIOBJ>(brush));
+        gdi::OwnedBrush brush(win::CreateSolidBrush(resolve_colour(colour)));
+        win::FillRect(m_dc, &r, brush.get());
     }
     void line(int x1, int y1, int x2, int y2, std::uint32_t colour, int width = 1) {
-        auto pen = win::CreatePen(win::PS_SOLID, width, resolve_colour(colour));
-        auto old = win::SelectObject(m_dc, as_handle<win::HGDIOBJ>(pen));
+        gdi::OwnedPen pen(win::CreatePen(win::PS_SOLID, width, resolve_colour(colour)));
+        gdi::SelectedObject selected(m_dc, pen);
         win::MoveToEx(m_dc, x1, y1, nullptr);
         win::LineTo(m_dc, x2, y2);
-        win::SelectObject(m_dc, old);
-        win::DeleteObject(as_handle<win::HGDIOBJ>(pen));
     }
     void frame(win::RECT r, std::uint32_t colour) {
         line(r.left, r.top, r.right - 1, r.top, colour);
@@ -57,29 +53,27 @@ public:
         line(r.left, r.bottom - 1, r.left, r.top, colour);
     }
     void sunken(win::RECT r) {
-        line(r.left, r.top, r.right - 1, r.top, kShadow);
-        line(r.left, r.top, r.left, r.bottom - 1, kShadow);
-        line(r.right - 1, r.top, r.right - 1, r.bottom, kHighlight);
-        line(r.left, r.bottom - 1, r.right, r.bottom - 1, kHighlight);
+        line(r.left, r.top, r.right - 1, r.top, core::syscolour::ButtonShadow);
+        line(r.left, r.top, r.left, r.bottom - 1, core::syscolour::ButtonShadow);
+        line(r.right - 1, r.top, r.right - 1, r.bottom, core::syscolour::Highlight3D);
+        line(r.left, r.bottom - 1, r.right, r.bottom - 1, core::syscolour::Highlight3D);
     }
     void raised(win::RECT r) {
-        line(r.left, r.top, r.right - 1, r.top, kHighlight);
-        line(r.left, r.top, r.left, r.bottom - 1, kHighlight);
-        line(r.right - 1, r.top, r.right - 1, r.bottom, kShadow);
-        line(r.left, r.bottom - 1, r.right, r.bottom - 1, kShadow);
+        line(r.left, r.top, r.right - 1, r.top, core::syscolour::Highlight3D);
+        line(r.left, r.top, r.left, r.bottom - 1, core::syscolour::Highlight3D);
+        line(r.right - 1, r.top, r.right - 1, r.bottom, core::syscolour::ButtonShadow);
+        line(r.left, r.bottom - 1, r.right, r.bottom - 1, core::syscolour::ButtonShadow);
     }
     void text(win::RECT r, core::StringView text, const com::StdFont* font, std::uint32_t colour,
               win::UINT format) {
         if (text.empty()) return;
-        auto hfont = font ? create_font(font->name(), font->size(), font->bold(), font->italic())
-                          : create_font(u"MS Sans Serif", 8.25, false, false);
-        auto old = win::SelectObject(m_dc, as_handle<win::HGDIOBJ>(hfont));
+        gdi::OwnedFont hfont(font ? create_font(font->name(), font->size(), font->bold(), font->italic())
+                                  : create_font(u"MS Sans Serif", 8.25, false, false));
+        gdi::SelectedObject selected(m_dc, hfont);
         win::SetBkMode(m_dc, win::TRANSPARENT);
         win::SetTextColor(m_dc, resolve_colour(colour));
         core::String copy(text);
         win::DrawTextW(m_dc, copy.c_str(), int(copy.size()), &r, format | win::DT_NOPREFIX);
-        win::SelectObject(m_dc, old);
-        win::DeleteObject(as_handle<win::HGDIOBJ>(hfont));
     }
     // A picture's bitmap centred on r; with a mask colour, the pixels of that colour are left out
     // (the picture's transparent background).
@@ -155,116 +149,128 @@ void draw_children(Painter& p, const std::vector<Control*>& children, win::POINT
         if (child->visible()) draw(p, *child, offset);
 }
 
+win::UINT text_alignment(std::int16_t alignment) {
+    return alignment == 1 ? win::DT_RIGHT : alignment == 2 ? win::DT_CENTER : win::DT_LEFT;
+}
+
+std::uint32_t enabled_text(const Control& c, std::uint32_t colour) {
+    return c.effective_enabled() ? colour : core::syscolour::GrayText;
+}
+
+void paint_text_box(Painter& p, TextBox& t, win::RECT r) {
+    p.fill(r, t.BackColor());
+    if (t.BorderStyle() == 1) p.sunken(r);
+    // A bordered field keeps its text off the sunken edge; a borderless one (a flat constituent,
+    // often exactly one line tall) has no edge to keep off, so its line gets the full height.
+    bool bordered = t.BorderStyle() == 1;
+    win::RECT text_rect = bordered ? win::RECT{r.left + 3, r.top + 2, r.right - 3, r.bottom - 1}
+                                   : win::RECT{r.left + 1, r.top, r.right - 1, r.bottom};
+    win::UINT align = text_alignment(t.get_Alignment());
+    if (!bordered) align |= win::DT_VCENTER;
+    p.text(text_rect, t.Text(), t.Font().get(), enabled_text(t, t.ForeColor()), align | win::DT_SINGLELINE);
+}
+
+void paint_label(Painter& p, Label& l, win::RECT r) {
+    if (l.BackStyle() == 1) p.fill(r, l.BackColor());
+    p.text(r, l.Caption(), l.Font().get(), l.text_colour(), text_alignment(l.get_Alignment()) | win::DT_WORDBREAK);
+}
+
+void paint_command_button(Painter& p, CommandButton& b, win::RECT r) {
+    p.fill(r, core::syscolour::ButtonFace);
+    p.raised(r);
+    // A graphical button (Style 1) shows its picture centred on the face.
+    auto picture = b.Style() == 1 ? com::StdPicture::from(b.Picture().get()) : nullptr;
+    if (picture) {
+        std::optional<std::uint32_t> mask;
+        if (b.UseMaskColor()) mask = gdi::pixel_of(resolve_colour(b.MaskColor()));
+        p.picture(r, *picture, mask);
+    }
+    p.text(r, b.Caption(), nullptr, enabled_text(b, core::syscolour::ButtonText),
+           win::DT_CENTER | (picture ? win::DT_BOTTOM : win::DT_VCENTER) | win::DT_SINGLELINE);
+}
+
+void paint_check_box(Painter& p, CheckBox& b, win::RECT r) {
+    int box = 13, top = r.top + (r.height() - box) / 2;
+    win::RECT square{r.left, top, r.left + box, top + box};
+    p.fill(square, core::syscolour::WindowBackground);
+    p.sunken(square);
+    if (b.Value() == 1) {
+        p.line(square.left + 3, square.top + 6, square.left + 5, square.top + 9, core::syscolour::WindowText, 2);
+        p.line(square.left + 5, square.top + 9, square.left + 10, square.top + 3, core::syscolour::WindowText, 2);
+    }
+    p.text({r.left + box + 4, r.top, r.right, r.bottom}, b.Caption(), nullptr,
+           enabled_text(b, core::syscolour::ButtonText), win::DT_VCENTER | win::DT_SINGLELINE);
+}
+
+void paint_combo_box(Painter& p, ComboBox& b, win::RECT r) {
+    p.fill(r, core::syscolour::WindowBackground);
+    p.sunken(r);
+    int arrow = std::min(17, r.width() / 2);
+    win::RECT button{r.right - arrow - 2, r.top + 2, r.right - 2, r.bottom - 2};
+    p.fill(button, core::syscolour::ButtonFace);
+    p.raised(button);
+    int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
+    for (int i = 0; i < 4; ++i)
+        p.line(cx - 3 + i, cy - 1 + i, cx + 4 - i, cy - 1 + i, core::syscolour::ButtonText);
+    p.text({r.left + 3, r.top + 2, button.left - 1, r.bottom - 1}, b.Text(), nullptr, core::syscolour::WindowText,
+           win::DT_SINGLELINE | win::DT_VCENTER);
+}
+
+void paint_picture_box(Painter& p, PictureBox& pic, win::RECT r) {
+    if (const auto* image = pic.drawing().image())
+        p.image(r, *image);
+    else
+        p.fill(r, pic.BackColor());
+    if (pic.BorderStyle() == 1) p.sunken(r);
+    draw_children(p, pic.children(), {r.left, r.top});
+}
+
+void paint_line(Painter& p, Line& l, win::POINT offset) {
+    int tx = Control::twips_per_pixel_x(), ty = Control::twips_per_pixel_y();
+    p.line(offset.x + l.X1() / tx, offset.y + l.Y1() / ty, offset.x + l.X2() / tx, offset.y + l.Y2() / ty,
+           l.BorderColor(), l.BorderWidth());
+}
+
+void paint_shape(Painter& p, Shape& s, win::RECT r) {
+    if (s.BackStyle() == 1 || s.FillStyle() == 0)
+        p.fill(r, s.FillStyle() == 0 ? s.FillColor() : core::syscolour::ButtonFace);
+    p.frame(r, s.BorderColor());
+}
+
+// A user control shows the image its surface drew, then the surface's constituents, then the
+// controls the host placed inside it.
+void paint_activex(Painter& p, ActiveXControl& c, win::RECT r) {
+    win::POINT inner{r.left, r.top};
+    if (auto* uc = c.user_control()) {
+        if (const auto* image = uc->surface().drawing().image()) p.image(r, *image);
+        draw_children(p, uc->surface().children(), inner);
+    }
+    draw_children(p, c.children(), inner);
+}
+
 void draw(Painter& p, Control& c, win::POINT offset) {
     win::RECT r = pixel_rect_in(c, offset);
-    win::POINT inner{r.left, r.top};
     switch (c.kind()) {
-    case ControlKind::TextBox: {
-        auto& t = static_cast<TextBox&>(c);
-        p.fill(r, t.BackColor());
-        if (t.BorderStyle() == 1) p.sunken(r);
-        // A bordered field keeps its text off the sunken edge; a borderless one (a flat constituent,
-        // often exactly one line tall) has no edge to keep off, so its line gets the full height.
-        bool bordered = t.BorderStyle() == 1;
-        win::RECT text_rect = bordered ? win::RECT{r.left + 3, r.top + 2, r.right - 3, r.bottom - 1}
-                                       : win::RECT{r.left + 1, r.top, r.right - 1, r.bottom};
-        win::UINT align = t.get_Alignment() == 1   ? win::DT_RIGHT
-                          : t.get_Alignment() == 2 ? win::DT_CENTER
-                                                   : win::DT_LEFT;
-        if (!bordered) align |= win::DT_VCENTER;
-        p.text(text_rect, t.Text(), t.Font().get(), t.effective_enabled() ? t.ForeColor() : 0x80000011,
-               align | win::DT_SINGLELINE);
-        break;
-    }
-    case ControlKind::Label: {
-        auto& l = static_cast<Label&>(c);
-        if (l.BackStyle() == 1) p.fill(r, l.BackColor());
-        win::UINT align = l.get_Alignment() == 1   ? win::DT_RIGHT
-                          : l.get_Alignment() == 2 ? win::DT_CENTER
-                                                   : win::DT_LEFT;
-        p.text(r, l.Caption(), l.Font().get(), l.text_colour(), align | win::DT_WORDBREAK);
-        break;
-    }
-    case ControlKind::CommandButton: {
-        auto& b = static_cast<CommandButton&>(c);
-        p.fill(r, kButtonFace);
-        p.raised(r);
-        // A graphical button (Style 1) shows its picture centred on the face.
-        auto picture = b.Style() == 1 ? com::StdPicture::from(b.Picture().get()) : nullptr;
-        if (picture) {
-            std::optional<std::uint32_t> mask;
-            if (b.UseMaskColor()) mask = gdi::pixel_of(resolve_colour(b.MaskColor()));
-            p.picture(r, *picture, mask);
-        }
-        p.text(r, b.Caption(), nullptr, b.effective_enabled() ? 0x80000012 : 0x80000011,
-               win::DT_CENTER | (picture ? win::DT_BOTTOM : win::DT_VCENTER) | win::DT_SINGLELINE);
-        break;
-    }
-    case ControlKind::CheckBox: {
-        auto& b = static_cast<CheckBox&>(c);
-        int box = 13, top = r.top + (r.height() - box) / 2;
-        win::RECT square{r.left, top, r.left + box, top + box};
-        p.fill(square, 0x80000005);
-        p.sunken(square);
-        if (b.Value() == 1) {
-            p.line(square.left + 3, square.top + 6, square.left + 5, square.top + 9, 0x80000008, 2);
-            p.line(square.left + 5, square.top + 9, square.left + 10, square.top + 3, 0x80000008, 2);
-        }
-        p.text({r.left + box + 4, r.top, r.right, r.bottom}, b.Caption(), nullptr,
-               b.effective_enabled() ? 0x80000012 : 0x80000011, win::DT_VCENTER | win::DT_SINGLELINE);
-        break;
-    }
-    case ControlKind::ComboBox: {
-        auto& b = static_cast<ComboBox&>(c);
-        p.fill(r, 0x80000005);
-        p.sunken(r);
-        int arrow = std::min(17, r.width() / 2);
-        win::RECT button{r.right - arrow - 2, r.top + 2, r.right - 2, r.bottom - 2};
-        p.fill(button, kButtonFace);
-        p.raised(button);
-        int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
-        for (int i = 0; i < 4; ++i)
-            p.line(cx - 3 + i, cy - 1 + i, cx + 4 - i, cy - 1 + i, 0x80000012);
-        p.text({r.left + 3, r.top + 2, button.left - 1, r.bottom - 1}, b.Text(), nullptr, 0x80000008,
-               win::DT_SINGLELINE | win::DT_VCENTER);
-        break;
-    }
-    case ControlKind::PictureBox: {
-        auto& pic = static_cast<PictureBox&>(c);
-        if (const auto* image = pic.drawing().image())
-            p.image(r, *image);
-        else
-            p.fill(r, pic.BackColor());
-        if (pic.BorderStyle() == 1) p.sunken(r);
-        draw_children(p, c.children(), inner);
-        break;
-    }
-    case ControlKind::Line: {
-        auto& l = static_cast<Line&>(c);
-        int tx = Control::twips_per_pixel_x(), ty = Control::twips_per_pixel_y();
-        p.line(offset.x + l.X1() / tx, offset.y + l.Y1() / ty, offset.x + l.X2() / tx, offset.y + l.Y2() / ty,
-               l.BorderColor(), l.BorderWidth());
-        break;
-    }
-    case ControlKind::Shape: {
-        auto& s = static_cast<Shape&>(c);
-        if (s.BackStyle() == 1 || s.FillStyle() == 0)
-            p.fill(r, s.FillStyle() == 0 ? s.FillColor() : kButtonFace);
-        p.frame(r, s.BorderColor());
-        break;
-    }
-    case ControlKind::ActiveX: {
-        auto* uc = static_cast<ActiveXControl&>(c).user_control();
-        if (uc) {
-            if (const auto* image = uc->surface().drawing().image()) p.image(r, *image);
-            draw_children(p, uc->surface().children(), inner);
-        }
-        draw_children(p, c.children(), inner);
-        break;
-    }
+    case ControlKind::TextBox:
+        return paint_text_box(p, static_cast<TextBox&>(c), r);
+    case ControlKind::Label:
+        return paint_label(p, static_cast<Label&>(c), r);
+    case ControlKind::CommandButton:
+        return paint_command_button(p, static_cast<CommandButton&>(c), r);
+    case ControlKind::CheckBox:
+        return paint_check_box(p, static_cast<CheckBox&>(c), r);
+    case ControlKind::ComboBox:
+        return paint_combo_box(p, static_cast<ComboBox&>(c), r);
+    case ControlKind::PictureBox:
+        return paint_picture_box(p, static_cast<PictureBox&>(c), r);
+    case ControlKind::Line:
+        return paint_line(p, static_cast<Line&>(c), offset);
+    case ControlKind::Shape:
+        return paint_shape(p, static_cast<Shape&>(c), r);
+    case ControlKind::ActiveX:
+        return paint_activex(p, static_cast<ActiveXControl&>(c), r);
     default:
-        draw_children(p, c.children(), inner);
-        break;
+        return draw_children(p, c.children(), {r.left, r.top});
     }
 }
 

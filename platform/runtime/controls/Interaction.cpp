@@ -12,7 +12,7 @@ core::Result<int> MsgBox(core::StringView prompt, int buttons, core::StringView 
     if (caption.empty()) caption = owner ? owner->caption() : core::String(u"formkit");
     win::HWND hwnd = owner ? owner->hwnd() : nullptr;
     int answer = win::MessageBox(hwnd, prompt, caption, win::UINT(buttons));
-    if (answer == 0) return runtime_error(5);
+    if (answer == 0) return runtime_error(ErrNumber::InvalidProcedureCall);
     return answer;
 }
 

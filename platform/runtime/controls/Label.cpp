@@ -1,5 +1,6 @@
 #include "platform/runtime/controls/Label.h"
 
+#include "platform/core/SystemColors.h"
 #include "platform/runtime/controls/DrawingSurface.h"
 #include "platform/runtime/controls/MousePointer.h"
 #include "platform/runtime/controls/RuntimeError.h"
@@ -13,7 +14,7 @@ namespace {
 
 core::Result<com::ComPtr<com::StdFont>> font_of(const com::ComPtr<com::IDispatch>& value) {
     auto font = com::StdFont::from(value.get());
-    if (!font) return runtime_error(13);
+    if (!font) return runtime_error(ErrNumber::TypeMismatch);
     return font;
 }
 
@@ -28,10 +29,10 @@ const com::DispatchTable<Label>& table() {
             .persist(u"AutoSize", com::Variant(false));
         t->property(u"BackStyle", 2, com::VT_I2, &Label::BackStyle, &Label::set_BackStyle)
             .persist(u"BackStyle", com::Variant(std::int16_t(1)));
-        t->property(u"BackColor", -501, com::VT_UI4, &Label::BackColor, &Label::set_BackColor)
-            .persist(u"BackColor", com::Variant(std::uint32_t(0x8000000F)));
-        t->property(u"ForeColor", -513, com::VT_UI4, &Label::ForeColor, &Label::set_ForeColor)
-            .persist(u"ForeColor", com::Variant(std::uint32_t(0x80000012)));
+        t->property(u"BackColor", com::DISPID_BACKCOLOR, com::VT_UI4, &Label::BackColor, &Label::set_BackColor)
+            .persist(u"BackColor", com::Variant(std::uint32_t(core::syscolour::ButtonFace)));
+        t->property(u"ForeColor", com::DISPID_FORECOLOR, com::VT_UI4, &Label::ForeColor, &Label::set_ForeColor)
+            .persist(u"ForeColor", com::Variant(std::uint32_t(core::syscolour::ButtonText)));
         t->property(u"Alignment", 3, com::VT_I2, &Label::get_Alignment, &Label::set_Alignment)
             .persist(u"Alignment", com::Variant(std::int16_t(0)));
         t->property(u"Enabled", com::DISPID_ENABLED, com::VT_BOOL, &Label::Enabled, &Label::set_Enabled)
@@ -85,26 +86,26 @@ core::Status Label::set_AutoSize(bool value) {
 }
 
 core::Status Label::set_BackStyle(std::int16_t value) {
-    if (value < 0 || value > 1) return runtime_error(380);
+    if (value < 0 || value > 1) return runtime_error(ErrNumber::InvalidPropertyValue);
     m_back_style = value;
     return {};
 }
 
 core::Status Label::set_Alignment(std::int16_t value) {
-    if (value < 0 || value > 2) return runtime_error(380);
+    if (value < 0 || value > 2) return runtime_error(ErrNumber::InvalidPropertyValue);
     m_alignment = value;
     return {};
 }
 
 core::Status Label::set_Font(com::ComPtr<com::StdFont> font) {
-    if (!font) return runtime_error(91);
+    if (!font) return runtime_error(ErrNumber::ObjectNotSet);
     m_font = std::move(font);
     if (m_auto_size) fit_to_text();
     return {};
 }
 
 core::Status Label::ZOrder(std::int16_t position) {
-    if (position < 0 || position > 1) return runtime_error(5);
+    if (position < 0 || position > 1) return runtime_error(ErrNumber::InvalidProcedureCall);
     // Front is the last child in the container's order of painting.
     bring_to(position == 0 ? ZPosition::Front : ZPosition::Back);
     return {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/automation/StdFont.h"
+#include "platform/core/SystemColors.h"
 #include "platform/runtime/controls/Control.h"
 
 namespace fk::vb {
@@ -30,7 +31,7 @@ public:
     com::ComPtr<com::StdFont> Font() const { return m_font; }
     core::Status set_Font(com::ComPtr<com::StdFont> font);
     // The colour the text is drawn in: greyed (the system's grey text colour) when disabled.
-    std::uint32_t text_colour() const { return effective_enabled() ? m_fore_color : 0x80000011; }
+    std::uint32_t text_colour() const { return effective_enabled() ? m_fore_color : core::syscolour::GrayText; }
     // Brings the label in front of its siblings.
     core::Status ZOrder(std::int16_t position);
     core::Status Refresh() { return {}; }
@@ -44,8 +45,8 @@ private:
     core::String m_caption;
     bool m_auto_size = false;
     std::int16_t m_back_style = 1;
-    std::uint32_t m_back_color = 0x8000000F;
-    std::uint32_t m_fore_color = 0x80000012;
+    std::uint32_t m_back_color = core::syscolour::ButtonFace;
+    std::uint32_t m_fore_color = core::syscolour::ButtonText;
     std::int16_t m_alignment = 0;
     core::String m_tool_tip;
     com::ComPtr<com::StdFont> m_font;

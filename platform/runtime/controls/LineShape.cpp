@@ -1,5 +1,6 @@
 #include "platform/runtime/controls/LineShape.h"
 
+#include "platform/core/SystemColors.h"
 #include "platform/runtime/controls/RuntimeError.h"
 
 namespace fk::vb {
@@ -18,7 +19,7 @@ const com::DispatchTable<Line>& line_table() {
         t->property(u"Y2", 4, com::VT_I4, &Line::Y2, &Line::set_Y2)
             .persist(u"Y2", com::Variant(std::int32_t(0)));
         t->property(u"BorderColor", 5, com::VT_UI4, &Line::BorderColor, &Line::set_BorderColor)
-            .persist(u"BorderColor", com::Variant(std::uint32_t(0x80000008)));
+            .persist(u"BorderColor", com::Variant(std::uint32_t(core::syscolour::WindowText)));
         t->property(u"BorderWidth", 6, com::VT_I2, &Line::BorderWidth, &Line::set_BorderWidth)
             .persist(u"BorderWidth", com::Variant(std::int16_t(1)));
         return t;
@@ -32,7 +33,7 @@ const com::DispatchTable<Shape>& shape_table() {
         t->property(u"Shape", 1, com::VT_I2, &Shape::get_Shape, &Shape::set_Shape)
             .persist(u"Shape", com::Variant(std::int16_t(0)));
         t->property(u"BorderColor", 2, com::VT_UI4, &Shape::BorderColor, &Shape::set_BorderColor)
-            .persist(u"BorderColor", com::Variant(std::uint32_t(0x80000008)));
+            .persist(u"BorderColor", com::Variant(std::uint32_t(core::syscolour::WindowText)));
         t->property(u"FillColor", 3, com::VT_UI4, &Shape::FillColor, &Shape::set_FillColor)
             .persist(u"FillColor", com::Variant(std::uint32_t(0)));
         t->property(u"FillStyle", 4, com::VT_I2, &Shape::FillStyle, &Shape::set_FillStyle)
@@ -55,7 +56,7 @@ const com::DispatchTableCore* Line::own_table() const {
 }
 
 core::Status Line::set_BorderWidth(std::int16_t width) {
-    if (width < 1) return runtime_error(380);
+    if (width < 1) return runtime_error(ErrNumber::InvalidPropertyValue);
     m_border_width = width;
     return {};
 }
@@ -70,19 +71,19 @@ const com::DispatchTableCore* Shape::own_table() const {
 }
 
 core::Status Shape::set_Shape(std::int16_t shape) {
-    if (shape < 0 || shape > 5) return runtime_error(380);
+    if (shape < 0 || shape > 5) return runtime_error(ErrNumber::InvalidPropertyValue);
     m_shape = shape;
     return {};
 }
 
 core::Status Shape::set_FillStyle(std::int16_t style) {
-    if (style < 0 || style > 7) return runtime_error(380);
+    if (style < 0 || style > 7) return runtime_error(ErrNumber::InvalidPropertyValue);
     m_fill_style = style;
     return {};
 }
 
 core::Status Shape::set_BackStyle(std::int16_t style) {
-    if (style < 0 || style > 1) return runtime_error(380);
+    if (style < 0 || style > 1) return runtime_error(ErrNumber::InvalidPropertyValue);
     m_back_style = style;
     return {};
 }

@@ -3,6 +3,7 @@
 // The windowless drawing controls Line and Shape. Neither has an Enabled property: reading or
 // setting it by name fails with error 438.
 
+#include "platform/core/SystemColors.h"
 #include "platform/runtime/controls/Control.h"
 
 namespace fk::vb {
@@ -29,7 +30,7 @@ public:
 
 private:
     std::int32_t m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
-    std::uint32_t m_border_color = 0x80000008;
+    std::uint32_t m_border_color = core::syscolour::WindowText;
     std::int16_t m_border_width = 1;
 };
 
@@ -53,7 +54,7 @@ public:
 
 private:
     std::int16_t m_shape = 0;
-    std::uint32_t m_border_color = 0x80000008;
+    std::uint32_t m_border_color = core::syscolour::WindowText;
     std::uint32_t m_fill_color = 0;
     std::int16_t m_fill_style = 1;
     std::int16_t m_back_style = 0;

@@ -1,5 +1,6 @@
 #include "platform/runtime/controls/PictureBox.h"
 
+#include "platform/core/SystemColors.h"
 #include "platform/runtime/controls/MousePointer.h"
 #include "platform/runtime/controls/RuntimeError.h"
 #include "platform/runtime/controls/TextBox.h"
@@ -11,10 +12,10 @@ namespace {
 const com::DispatchTable<PictureBox>& table() {
     static const auto* t = [] {
         auto* t = new com::DispatchTable<PictureBox>(u"PictureBox", {});
-        t->property(u"BackColor", -501, com::VT_UI4, &PictureBox::BackColor, &PictureBox::set_BackColor)
-            .persist(u"BackColor", com::Variant(std::uint32_t(0x8000000F)));
-        t->property(u"ForeColor", -513, com::VT_UI4, &PictureBox::ForeColor, &PictureBox::set_ForeColor)
-            .persist(u"ForeColor", com::Variant(std::uint32_t(0x80000012)));
+        t->property(u"BackColor", com::DISPID_BACKCOLOR, com::VT_UI4, &PictureBox::BackColor, &PictureBox::set_BackColor)
+            .persist(u"BackColor", com::Variant(std::uint32_t(core::syscolour::ButtonFace)));
+        t->property(u"ForeColor", com::DISPID_FORECOLOR, com::VT_UI4, &PictureBox::ForeColor, &PictureBox::set_ForeColor)
+            .persist(u"ForeColor", com::Variant(std::uint32_t(core::syscolour::ButtonText)));
         t->property(u"AutoRedraw", 1, com::VT_BOOL, &PictureBox::AutoRedraw, &PictureBox::set_AutoRedraw)
             .persist(u"AutoRedraw", com::Variant(false));
         t->property(u"DrawWidth", 2, com::VT_I2, &PictureBox::DrawWidth, &PictureBox::set_DrawWidth)
@@ -61,19 +62,19 @@ const com::DispatchTableCore* PictureBox::own_table() const {
 }
 
 core::Status PictureBox::set_ScaleMode(std::int16_t mode) {
-    if (mode < 0 || mode > 3) return runtime_error(380);
+    if (mode < 0 || mode > 3) return runtime_error(ErrNumber::InvalidPropertyValue);
     m_drawing.set_scale_mode(ScaleMode(mode));
     return {};
 }
 
 core::Status PictureBox::set_BorderStyle(std::int16_t value) {
-    if (value < 0 || value > 1) return runtime_error(380);
+    if (value < 0 || value > 1) return runtime_error(ErrNumber::InvalidPropertyValue);
     m_border_style = value;
     return {};
 }
 
 core::Status PictureBox::set_Appearance(std::int16_t value) {
-    if (value < 0 || value > 1) return runtime_error(380);
+    if (value < 0 || value > 1) return runtime_error(ErrNumber::InvalidPropertyValue);
     m_appearance = value;
     return {};
 }

@@ -1,6 +1,7 @@
 #include "platform/runtime/controls/PropertyPageDialog.h"
 
 #include "platform/automation/ModuleLoader.h"
+#include "platform/core/SystemColors.h"
 #include "platform/runtime/controls/ActiveXControl.h"
 #include "platform/runtime/controls/CommandButton.h"
 #include "platform/runtime/controls/KeyQueue.h"
@@ -28,9 +29,6 @@ constexpr int kButtonWidth = 1095;
 constexpr int kButtonHeight = 345;
 constexpr int kButtonGap = 90;
 
-constexpr std::uint32_t kHighlight = 0x80000014, kShadow = 0x80000010;
-constexpr std::uint32_t kActiveCaption = 0x80000002, kCaptionText = 0x80000009;
-
 core::Error no_pages() {
     return core::Error::from(core::E_NOINTERFACE, u"The control has no property pages");
 }
@@ -52,6 +50,7 @@ private:
         m_form->set_user_mode(user_mode);
         for (Control* c : m_form->all_controls())
             if (c->kind() == ControlKind::ActiveX)
+                // An ambient notice is advisory: a control that fails it keeps its old mode.
                 (void)static_cast<ActiveXControl*>(c)->ambient_changed(u"UserMode");
     }
 
@@ -127,7 +126,7 @@ PropertyPageDialog::PropertyPageDialog(core::String name) : Form(std::move(name)
 PropertyPageDialog::~PropertyPageDialog() {
     // The pages are the modules' forms: take them off the screen before they are released.
     for (auto& p : m_pages)
-        (void)p->property_page()->unload();
+        (void)p->property_page()->unload(); // a destructor has no one to report to
 }
 
 core::Result<std::unique_ptr<PropertyPageDialog>>
@@ -166,8 +165,8 @@ core::Status PropertyPageDialog::build(Form* owner) {
     auto* caption = static_cast<Label*>(FK_TRY(add(u"Label", u"lblCaption")));
     FK_TRY(caption->move(0, 0, width, kCaptionHeight));
     FK_TRY(caption->set_Caption(u" " + shown.caption()));
-    caption->set_BackColor(kActiveCaption);
-    caption->set_ForeColor(kCaptionText);
+    caption->set_BackColor(core::syscolour::ActiveCaption);
+    caption->set_ForeColor(core::syscolour::CaptionText);
     caption->Font()->set_bold(true);
 
     auto* tab = static_cast<Label*>(FK_TRY(add(u"Label", u"lblTab")));
@@ -185,12 +184,12 @@ core::Status PropertyPageDialog::build(Form* owner) {
         std::uint32_t colour;
     };
     Edge const edges[] = {
-        {kMargin, kTabTop, kMargin, bottom, kHighlight},      // tab and panel, left
-        {kMargin, kTabTop, tab_right, kTabTop, kHighlight},   // tab, top
-        {tab_right, kTabTop, tab_right, kPanelTop, kShadow},  // tab, right
-        {tab_right, kPanelTop, right, kPanelTop, kHighlight}, // panel, top beside the tab
-        {right, kPanelTop, right, bottom, kShadow},           // panel, right
-        {kMargin, bottom, right + tx, bottom, kShadow},       // panel, bottom
+        {kMargin, kTabTop, kMargin, bottom, core::syscolour::Highlight3D},      // tab and panel, left
+        {kMargin, kTabTop, tab_right, kTabTop, core::syscolour::Highlight3D},   // tab, top
+        {tab_right, kTabTop, tab_right, kPanelTop, core::syscolour::ButtonShadow},  // tab, right
+        {tab_right, kPanelTop, right, kPanelTop, core::syscolour::Highlight3D}, // panel, top beside the tab
+        {right, kPanelTop, right, bottom, core::syscolour::ButtonShadow},           // panel, right
+        {kMargin, bottom, right + tx, bottom, core::syscolour::ButtonShadow},       // panel, bottom
     };
     int n = 0;
     for (Edge const& e : edges) {
@@ -230,6 +229,7 @@ bool PropertyPageDialog::can_apply() const {
 }
 
 void PropertyPageDialog::update_buttons() {
+    // Enabling a button the dialog made itself only changes its state, which cannot fail.
     if (m_apply) (void)m_apply->set_Enabled(can_apply());
 }
 

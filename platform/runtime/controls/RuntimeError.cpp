@@ -45,9 +45,9 @@ core::Error runtime_error(int number) {
 core::Result<std::uint32_t> colour_of(const com::Variant& value) {
     if (value.value_type() == com::VT_UI4) return value.ui4();
     auto as_double = value.to_r8();
-    if (!as_double) return runtime_error(13);
+    if (!as_double) return runtime_error(ErrNumber::TypeMismatch);
     double v = *as_double;
-    if (v < -2147483648.0 || v > 4294967295.0) return runtime_error(6);
+    if (v < -2147483648.0 || v > 4294967295.0) return runtime_error(ErrNumber::Overflow);
     if (v < 0) return std::uint32_t(std::int32_t(v));
     return std::uint32_t(v);
 }

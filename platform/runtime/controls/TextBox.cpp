@@ -1,6 +1,7 @@
 #include "platform/runtime/controls/TextBox.h"
 
 #include "platform/automation/PropertyBag.h"
+#include "platform/core/SystemColors.h"
 #include "platform/runtime/controls/EventCall.h"
 #include "platform/runtime/controls/Form.h"
 #include "platform/runtime/controls/IntrinsicKeys.h"
@@ -34,10 +35,10 @@ const com::DispatchTable<TextBox>& table() {
             .persist(u"Enabled", com::Variant(true));
         t->property(u"Alignment", 6, com::VT_I2, &TextBox::get_Alignment, &TextBox::set_Alignment)
             .persist(u"Alignment", com::Variant(std::int16_t(0)));
-        t->property(u"BackColor", -501, com::VT_UI4, &TextBox::BackColor, &TextBox::set_BackColor)
-            .persist(u"BackColor", com::Variant(std::uint32_t(0x80000005)));
-        t->property(u"ForeColor", -513, com::VT_UI4, &TextBox::ForeColor, &TextBox::set_ForeColor)
-            .persist(u"ForeColor", com::Variant(std::uint32_t(0x80000008)));
+        t->property(u"BackColor", com::DISPID_BACKCOLOR, com::VT_UI4, &TextBox::BackColor, &TextBox::set_BackColor)
+            .persist(u"BackColor", com::Variant(std::uint32_t(core::syscolour::WindowBackground)));
+        t->property(u"ForeColor", com::DISPID_FORECOLOR, com::VT_UI4, &TextBox::ForeColor, &TextBox::set_ForeColor)
+            .persist(u"ForeColor", com::Variant(std::uint32_t(core::syscolour::WindowText)));
         t->property(
              u"ToolTipText", 7, com::VT_BSTR, &TextBox::ToolTipText,
              +[](TextBox& b, std::u16string v) { b.set_ToolTipText(std::move(v)); })
@@ -49,12 +50,12 @@ const com::DispatchTable<TextBox>& table() {
              +[](TextBox& b) { return com::ComPtr<com::IDispatch>(b.Font().get()); },
              +[](TextBox& b, com::ComPtr<com::IDispatch> f) -> core::Status {
                  auto font = com::StdFont::from(f.get());
-                 if (!font) return runtime_error(13);
+                 if (!font) return runtime_error(ErrNumber::TypeMismatch);
                  return b.set_Font(font->clone());
              })
             .putref(+[](TextBox& b, com::ComPtr<com::IDispatch> f) -> core::Status {
                 auto font = com::StdFont::from(f.get());
-                if (!font) return runtime_error(13);
+                if (!font) return runtime_error(ErrNumber::TypeMismatch);
                 return b.set_Font(font);
             });
         add_mouse_pointer(*t);
@@ -87,18 +88,18 @@ core::Status TextBox::changed_if(window::Changed changed) {
 
 core::Status TextBox::set_Text(core::StringView text) {
     if (text == m_edit.text()) return {};
-    (void)m_edit.set_text(text);
+    (void)m_edit.set_text(text); // whether it changed is known: the text differs
     return raise_event(u"Change", event_id::Change);
 }
 
 core::Status TextBox::set_SelStart(std::int32_t start) {
-    if (start < 0) return runtime_error(380);
+    if (start < 0) return runtime_error(ErrNumber::InvalidPropertyValue);
     m_edit.set_selection(start, start);
     return {};
 }
 
 core::Status TextBox::set_SelLength(std::int32_t length) {
-    if (length < 0) return runtime_error(380);
+    if (length < 0) return runtime_error(ErrNumber::InvalidPropertyValue);
     auto start = long(m_edit.selection_start());
     m_edit.set_selection(start, start + length);
     return {};
@@ -110,39 +111,39 @@ core::Status TextBox::set_SelText(core::StringView text) {
 }
 
 core::Status TextBox::set_MaxLength(std::int32_t length) {
-    if (length < 0) return runtime_error(380);
+    if (length < 0) return runtime_error(ErrNumber::InvalidPropertyValue);
     m_max_length = length;
     m_edit.set_limit(std::size_t(length));
     return {};
 }
 
 core::Status TextBox::set_Alignment(std::int16_t value) {
-    if (value < 0 || value > 2) return runtime_error(380);
+    if (value < 0 || value > 2) return runtime_error(ErrNumber::InvalidPropertyValue);
     m_alignment = Alignment(value);
     return {};
 }
 
 core::Status TextBox::set_Appearance(std::int16_t value) {
-    if (value < 0 || value > 1) return runtime_error(380);
+    if (value < 0 || value > 1) return runtime_error(ErrNumber::InvalidPropertyValue);
     m_appearance = value;
     return {};
 }
 
 core::Status TextBox::set_BorderStyle(std::int16_t value) {
-    if (value < 0 || value > 1) return runtime_error(380);
+    if (value < 0 || value > 1) return runtime_error(ErrNumber::InvalidPropertyValue);
     m_border_style = value;
     return {};
 }
 
 core::Status TextBox::set_Font(com::ComPtr<com::StdFont> font) {
-    if (!font) return runtime_error(91);
+    if (!font) return runtime_error(ErrNumber::ObjectNotSet);
     m_font = std::move(font);
     return {};
 }
 
 core::Status TextBox::SetFocus() {
     Form* f = form();
-    if (!f) return runtime_error(5);
+    if (!f) return runtime_error(ErrNumber::InvalidProcedureCall);
     return f->set_focus(*this);
 }
 

@@ -4,6 +4,7 @@
 // by reference where 0 drops the character, KeyUp), Change, focus and Validate.
 
 #include "platform/automation/StdFont.h"
+#include "platform/core/SystemColors.h"
 #include "platform/runtime/controls/Control.h"
 #include "platform/window/widgets/EditModel.h"
 
@@ -89,8 +90,8 @@ private:
     window::EditModel m_edit;
     std::int32_t m_max_length = 0;
     Alignment m_alignment = Alignment::Left;
-    std::uint32_t m_back_color = 0x80000005;
-    std::uint32_t m_fore_color = 0x80000008;
+    std::uint32_t m_back_color = core::syscolour::WindowBackground;
+    std::uint32_t m_fore_color = core::syscolour::WindowText;
     core::String m_tool_tip;
     std::int16_t m_appearance = 1;
     std::int16_t m_border_style = 1;

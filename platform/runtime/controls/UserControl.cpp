@@ -3,6 +3,7 @@
 #include "platform/automation/PropertyBag.h"
 #include "platform/automation/StdFont.h"
 #include "platform/automation/TablePersistence.h"
+#include "platform/core/SystemColors.h"
 #include "platform/runtime/controls/ControlSite.h"
 #include "platform/runtime/controls/LateBound.h"
 #include "platform/runtime/controls/RuntimeError.h"
@@ -39,6 +40,7 @@ private:
 
 struct UserControl::Members {
     Members(com::IUnknown& owner, const std::vector<PropertyPageClass>& pages) : page_list(owner, pages) {}
+    bool constructed = false;
     bool initialized = false;
     bool shown = false;
     PageList page_list;
@@ -49,7 +51,8 @@ UserControl::UserControl(UserControlClassInfo info, const com::DispatchTableCore
     : m_info(std::move(info)), m_table(table), m_self(self),
       m_members(std::make_unique<Members>(*unknown(), m_info.property_pages)),
       m_surface(std::make_unique<UserControlSurface>(*this)), m_events(table.events_iid()) {
-    m_surface->move(0, 0, 2880, 1455);
+    // A surface without a window only records its rectangle, which cannot fail.
+    (void)m_surface->move(0, 0, 2880, 1455);
 }
 
 UserControl::~UserControl() = default;
@@ -88,7 +91,14 @@ core::String UserControl::event_name(com::DISPID id) const {
     return {};
 }
 
+core::Status UserControl::construct() {
+    if (m_members->constructed) return {};
+    m_members->constructed = true;
+    return Construct();
+}
+
 core::Status UserControl::set_site(ControlSite* site) {
+    if (site) FK_TRY(construct());
     m_site = site;
     if (site && !m_members->initialized) {
         m_members->initialized = true;
@@ -197,7 +207,7 @@ void UserControl::PropertyChanged(core::StringView key) {
 core::Status UserControl::RaiseEvent(com::DISPID id, std::vector<com::Variant>& args) {
     com::ComPtr<UserControl> keep(this);
     const auto* entry = m_table.event(id);
-    if (!entry) return runtime_error(5);
+    if (!entry) return runtime_error(ErrNumber::InvalidProcedureCall);
     if (m_site) m_site->event_raised(entry->name, id, args);
     return m_events.raise(id, args);
 }
@@ -234,8 +244,8 @@ bool UserControl::Ambient_UserMode() {
 
 std::uint32_t UserControl::Ambient_BackColor() {
     auto value = Ambient(u"BackColor");
-    if (!value) return 0x8000000F;
-    return colour_of(*value).value_or(0x8000000F);
+    if (!value) return core::syscolour::ButtonFace;
+    return colour_of(*value).value_or(core::syscolour::ButtonFace);
 }
 
 com::IDispatch* UserControl::Extender() {
@@ -256,7 +266,7 @@ core::Result<com::ComPtr<com::IDispatch>> UserControl::Extender_Parent() {
 }
 
 core::Result<std::vector<com::ComPtr<com::IDispatch>>> UserControl::ContainedControls() {
-    if (!m_info.container) return runtime_error(438);
+    if (!m_info.container) return runtime_error(ErrNumber::PropertyOrMethodNotSupported);
     if (!m_site) return std::vector<com::ComPtr<com::IDispatch>>{};
     return m_site->contained_controls();
 }
@@ -356,7 +366,7 @@ core::Status UserControl::set_FontName(core::String face) {
 }
 
 core::Status UserControl::set_FontSize(double points) {
-    if (points <= 0) return runtime_error(380);
+    if (points <= 0) return runtime_error(ErrNumber::InvalidPropertyValue);
     m_surface->drawing().set_font_size(points);
     return {};
 }

@@ -93,6 +93,9 @@ public:
 
     // ---- Driven by the container (Form's site, tests) ----
     // Site first, then the window, then exactly one of init_new / load.
+    // The part of building the control that can fail (Construct), run once: by the class factory,
+    // or at the first siting of an object made directly. Its failure is the creation's.
+    core::Status construct();
     core::Status set_site(ControlSite* site);
     ControlSite* site() const { return m_site; }
     core::Status create_surface(win::HWND parent, win::RECT pixel_rect);
@@ -124,6 +127,9 @@ protected:
     // (com::DispatchTable<Derived>, built once), self the derived object (`this` of Derived) that
     // the table's entries are called on.
     UserControl(UserControlClassInfo info, const com::DispatchTableCore& table, void* self);
+
+    // Sets up the constituents in ways that can fail (the constructor only adds them).
+    virtual core::Status Construct() { return {}; }
 
     // ---- Notifications: override what the control handles ----
     virtual void Initialize() {}

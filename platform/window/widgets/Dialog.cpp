@@ -1,5 +1,6 @@
 #include "platform/window/widgets/Dialog.h"
 
+#include "platform/gdi/GdiOwners.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/window/widgets/DialogInternal.h"
 #include "platform/window/widgets/GdiCast.h"
@@ -236,14 +237,13 @@ HFONT create_dialog_font(const std::u16string& face, int points) {
 
 DialogBaseUnits dialog_base_units(HFONT font) {
     DialogBaseUnits units;
-    HDC const dc = CreateCompatibleDC(nullptr);
+    gdi::OwnedDC memory(CreateCompatibleDC(nullptr));
+    HDC const dc = memory.get();
     if (!dc) return units;
-    HGDIOBJ const previous = SelectObject(dc, gdi_object(font));
+    gdi::SelectedObject with_font(dc, font);
     SIZE const extent = TextMeasure::extent(dc, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     if (extent.cx > 0) units.x = (extent.cx / 26 + 1) / 2;
     units.y = TextMeasure::line_height(dc);
-    if (previous) SelectObject(dc, previous);
-    DeleteDC(dc);
     return units;
 }
 

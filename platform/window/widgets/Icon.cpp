@@ -1,6 +1,7 @@
 #include "platform/window/widgets/Icon.h"
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiOwners.h"
 #include "platform/window/widgets/GdiCast.h"
 
 #include <array>
@@ -33,24 +34,20 @@ IconTable& table() {
 }
 
 void draw_circle_icon(HDC dc, COLORREF fill, const char16_t* mark, COLORREF mark_colour) {
-    HBRUSH const brush = CreateSolidBrush(fill);
-    HPEN const pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
-    HGDIOBJ const old_brush = SelectObject(dc, gdi_object(brush));
-    HGDIOBJ const old_pen = SelectObject(dc, gdi_object(pen));
-    Ellipse(dc, 1, 1, 31, 31);
-    SelectObject(dc, gdi_object(old_brush));
-    SelectObject(dc, gdi_object(old_pen));
-    DeleteObject(gdi_object(brush));
-    DeleteObject(gdi_object(pen));
-    HFONT const font = CreateFontW(-22, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
-                                   NONANTIALIASED_QUALITY, 0, u"Times New Roman");
-    HGDIOBJ const old_font = SelectObject(dc, gdi_object(font));
+    {
+        gdi::OwnedBrush brush(CreateSolidBrush(fill));
+        gdi::OwnedPen pen(CreatePen(PS_SOLID, 1, RGB(0, 0, 0)));
+        gdi::SelectedObject with_brush(dc, brush);
+        gdi::SelectedObject with_pen(dc, pen);
+        Ellipse(dc, 1, 1, 31, 31);
+    }
+    gdi::OwnedFont font(CreateFontW(-22, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
+                                    NONANTIALIASED_QUALITY, 0, u"Times New Roman"));
+    gdi::SelectedObject with_font(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, mark_colour);
     RECT area{1, 1, 31, 31};
     DrawTextW(dc, mark, -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, gdi_object(old_font));
-    DeleteObject(gdi_object(font));
 }
 
 void draw_warning_icon(HDC dc) {
@@ -62,23 +59,24 @@ void draw_warning_icon(HDC dc) {
             SetPixel(dc, x, y, edge ? RGB(0, 0, 0) : RGB(255, 255, 0));
         }
     }
-    HBRUSH const black = CreateSolidBrush(RGB(0, 0, 0));
+    gdi::OwnedBrush black(CreateSolidBrush(RGB(0, 0, 0)));
     RECT const stem{15, 10, 17, 22};
     RECT const dot{15, 24, 17, 26};
-    FillRect(dc, &stem, black);
-    FillRect(dc, &dot, black);
-    DeleteObject(gdi_object(black));
+    FillRect(dc, &stem, black.get());
+    FillRect(dc, &dot, black.get());
 }
 
 IconImage render_standard(int index) {
     IconImage image;
-    HDC const dc = CreateCompatibleDC(nullptr);
-    HBITMAP const bitmap = CreateBitmap(icon_size, icon_size, 1, 32, nullptr);
-    HGDIOBJ const old = SelectObject(dc, gdi_object(bitmap));
+    gdi::OwnedDC memory(CreateCompatibleDC(nullptr));
+    HDC const dc = memory.get();
+    gdi::OwnedBitmap bitmap(CreateBitmap(icon_size, icon_size, 1, 32, nullptr));
+    gdi::SelectedObject with_bitmap(dc, bitmap);
     RECT const all{0, 0, icon_size, icon_size};
-    HBRUSH const key = CreateSolidBrush(gdi::colorref_of(key_colour));
-    FillRect(dc, &all, key);
-    DeleteObject(gdi_object(key));
+    {
+        gdi::OwnedBrush key(CreateSolidBrush(gdi::colorref_of(key_colour)));
+        FillRect(dc, &all, key.get());
+    }
     switch (index) {
     case 1:
         draw_circle_icon(dc, RGB(255, 0, 0), u"\u00D7", RGB(255, 255, 255));
@@ -100,9 +98,6 @@ IconImage render_standard(int index) {
     for (int y = 0; y < icon_size; ++y)
         for (int x = 0; x < icon_size; ++x)
             image.pixels[static_cast<std::size_t>(y * icon_size + x)] = gdi::pixel_of(GetPixel(dc, x, y));
-    SelectObject(dc, gdi_object(old));
-    DeleteObject(gdi_object(bitmap));
-    DeleteDC(dc);
     return image;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/window/widgets/MessageBox.h"
 
+#include "platform/gdi/GdiOwners.h"
 #include "platform/core/String.h"
 #include "platform/window/WinUser.h"
 #include "platform/window/widgets/DialogInternal.h"
@@ -109,13 +110,11 @@ DialogTemplate layout(std::u16string const& text, std::u16string const& caption,
     RECT text_rect{0, 0, max_text_width, 0};
     SIZE caption_size;
     {
-        HDC const dc = CreateCompatibleDC(nullptr);
-        HGDIOBJ const previous = SelectObject(dc, gdi_object(font));
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &text_rect,
+        gdi::OwnedDC dc(CreateCompatibleDC(nullptr));
+        gdi::SelectedObject with_font(dc.get(), font);
+        DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &text_rect,
                   DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
-        caption_size = TextMeasure::extent(dc, caption);
-        if (previous) SelectObject(dc, previous);
-        DeleteDC(dc);
+        caption_size = TextMeasure::extent(dc.get(), caption);
     }
     DeleteObject(gdi_object(font));
 

@@ -5,6 +5,7 @@
 // (its font, notifications to the parent, the parent's colours).
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiOwners.h"
 #include "platform/window/WinUser.h"
 #include "platform/window/widgets/GdiCast.h"
 
@@ -80,19 +81,6 @@ private:
 };
 
 // Selects an object into a DC for a scope and puts the previous one back.
-class SelectScope {
-public:
-    template <typename H>
-    SelectScope(win::HDC dc, H object) : m_dc(dc), m_previous(win::SelectObject(dc, gdi_object(object))) {}
-    ~SelectScope() {
-        if (m_previous) win::SelectObject(m_dc, gdi_object(m_previous));
-    }
-    SelectScope(const SelectScope&) = delete;
-    SelectScope& operator=(const SelectScope&) = delete;
-
-private:
-    win::HDC m_dc;
-    win::HGDIOBJ m_previous;
-};
+using SelectScope = gdi::SelectedObject;
 
 } // namespace fk::window

@@ -74,7 +74,9 @@ TEST_P(VbNumberTest, TestAndReadingAgree) {
     EXPECT_EQ(IsNumeric(text), row.value.has_value());
     auto value = read_number(text, current_regional_settings());
     ASSERT_EQ(value.has_value(), row.value.has_value());
-    if (value) EXPECT_DOUBLE_EQ(*value, *row.value);
+    if (value) {
+        EXPECT_DOUBLE_EQ(*value, *row.value);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, VbNumberTest,

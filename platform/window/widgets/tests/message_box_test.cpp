@@ -59,7 +59,9 @@ TEST_P(MessageBoxStyles, EscapeAnswersCancelOrOkOrNothing) {
     RecordingAgent agent([&](ModalWindow& window) {
         SendMessage(window.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); // the system menu's Close
         was_open_after_escape = window.is_open();
-        if (window.is_open()) EXPECT_TRUE(window.press(c.default_id));
+        if (window.is_open()) {
+            EXPECT_TRUE(window.press(c.default_id));
+        }
     });
     ScopedUiAgent scope(agent);
     int const answer = MessageBox(nullptr, u"text", u"caption", c.style);
