@@ -4,6 +4,7 @@
 #include "host/FormPlacement.h"
 #include "host/Interpreter.h"
 #include "host/Script.h"
+#include "platform/automation/InstalledModules.h"
 #include "platform/core/String.h"
 #include "platform/runtime/controls/Form.h"
 #include "platform/runtime/conversions/VariantCoercion.h"
@@ -119,6 +120,9 @@ int main(int argc, char** argv) {
     if (!options) return usage();
     // Text and numbers convert by the regional settings, as in any program on the runtime.
     vb::install_variant_conversions();
+    // An installed formhost registers the installed kit's modules the first time it meets them.
+    if (auto const installed = com::register_installed_modules(); !installed)
+        std::cerr << "formhost: " << core::to_utf8(installed.error().description) << '\n';
 
     std::string script_text;
     std::string const script_name = options->script == "-" ? "<stdin>" : options->script;
