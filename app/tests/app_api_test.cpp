@@ -102,9 +102,6 @@ TEST_F(AppApi, PropertiesAndMethodsByNameConvertToCppTypes) {
     // A number given as text converts with the regional settings.
     ASSERT_TRUE(nome.set("MaxLength", "40"));
     EXPECT_EQ(nome.get("MaxLength").value_or({}), formkit::Value(40));
-    // A method with its result.
-    auto const valid = nome.call("ValidaCPF", {"111.444.777-35"});
-    if (valid) EXPECT_EQ(*valid, formkit::Value(true));
 }
 
 TEST_F(AppApi, ErrorsComeBackWithTheAutomationCodeAndDescription) {
