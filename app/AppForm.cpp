@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <stdexcept>
 
 namespace formkit {
 
@@ -220,7 +221,15 @@ Connection Control::on(const std::string& event, EventHandler handler) {
         if (!*live) return {};
         detail::EventState state{call, to_utf8(call.name)};
         Event e(state);
-        handler(e);
+        // An exception must not unwind through the control that raised the event: it ends the
+        // event as a failed handler does, with its message.
+        try {
+            handler(e);
+        } catch (const std::exception& exception) {
+            return fk::core::Error::from(fk::core::E_FAIL, from_utf8(exception.what()));
+        } catch (...) {
+            return fk::core::Error::from(fk::core::E_FAIL, u"An event handler threw an exception");
+        }
         return {};
     });
     return Connection(live);

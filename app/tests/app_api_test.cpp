@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -200,6 +201,17 @@ TEST_F(AppApi, TheModulesFormatWhatIsTypedAndAClickRunsTheHandler) {
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(nome_on_click, "Maria da Silva");
     EXPECT_EQ(control("txtSalario").get<std::string>("Text").value_or(""), "1.234,50");
+}
+
+TEST_F(AppApi, AHandlerThatThrowsEndsItsEventOnly) {
+    int later = 0;
+    control("cmdOk").on("Click", [](formkit::Event&) { throw std::runtime_error("falhou"); });
+    control("cmdOk").on("Click", [&](formkit::Event&) { ++later; });
+    (void)control("cmdOk").click();
+    EXPECT_EQ(later, 0);
+    // The form goes on working.
+    ASSERT_TRUE(control("txtNome").set("Text", "x"));
+    EXPECT_EQ(control("txtNome").get<std::string>("Text").value_or(""), "x");
 }
 
 TEST_F(AppApi, ControlsAddedAndRemovedAndAStaleHandleFails) {

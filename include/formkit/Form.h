@@ -79,7 +79,8 @@ public:
     Result<T> get(const std::string& property) const;
 
     // Runs handler whenever the control raises the event (by name, case-insensitively), before the
-    // form's other listeners.
+    // form's other listeners. An exception a handler throws ends the event there (the control sees
+    // a failed handler); it does not reach the caller.
     Connection on(const std::string& event, EventHandler handler);
 
     // Gives the control the focus as a click would (with validation of the control that loses it).
