@@ -203,6 +203,17 @@ TEST_F(AppApi, TheModulesFormatWhatIsTypedAndAClickRunsTheHandler) {
     EXPECT_EQ(control("txtSalario").get<std::string>("Text").value_or(""), "1.234,50");
 }
 
+TEST_F(AppApi, TheFormsOwnEventsReachHandlersAndUnloadMayBeCancelled) {
+    auto cancel = m_form->self().on("Unload", [](formkit::Event& e) { ASSERT_TRUE(e.set_arg(0, true)); });
+    ASSERT_TRUE(m_form->close());
+    EXPECT_TRUE(m_form->shown());
+    cancel.disconnect();
+    ASSERT_TRUE(m_form->close());
+    EXPECT_FALSE(m_form->shown());
+    // run() has nothing left to run.
+    EXPECT_TRUE(formkit::run());
+}
+
 TEST_F(AppApi, AHandlerThatThrowsEndsItsEventOnly) {
     int later = 0;
     control("cmdOk").on("Click", [](formkit::Event&) { throw std::runtime_error("falhou"); });

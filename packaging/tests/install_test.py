@@ -165,6 +165,9 @@ def formhost(prefix, source):
     out = must([os.path.join(prefix, "bin/regctl"), "register-all"], env=fresh_env(home)).stdout
     if out.strip():
         fail("regctl register-all registered again: " + out)
+    if run([os.path.join(prefix, "bin/regctl"), "register-all", os.path.join(home, "none")],
+           env=fresh_env(home)).returncode != 1:
+        fail("regctl register-all accepted a folder that does not exist")
 
 
 def example(prefix, source):

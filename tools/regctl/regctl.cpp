@@ -50,6 +50,11 @@ int run_registration(const std::string& path, bool registering) {
 // name; prints each path registered.
 int register_all(const char* directory) {
     auto const dir = directory ? std::filesystem::path(directory) : installed_module_directory();
+    std::error_code ec;
+    if (directory && !std::filesystem::is_directory(dir, ec)) {
+        std::fprintf(stderr, "regctl: %s is not a directory\n", directory);
+        return 1;
+    }
     auto registered = register_modules_in(dir);
     if (!registered) {
         std::fprintf(stderr, "regctl: %s\n", fk::core::to_utf8(registered.error().description).c_str());
