@@ -5,6 +5,7 @@
 #include "host/Interpreter.h"
 #include "host/Script.h"
 #include "platform/automation/FormkitHome.h"
+#include "platform/automation/InstalledModules.h"
 #include "platform/core/String.h"
 #include "platform/runtime/controls/Form.h"
 #include "platform/runtime/conversions/VariantCoercion.h"
@@ -234,6 +235,9 @@ int main(int argc, char** argv) {
     StopSignals stop;
     // Text and numbers convert by the regional settings, as in any program on the runtime.
     vb::install_variant_conversions();
+    // An installed formhost registers the installed kit's modules the first time it meets them.
+    if (auto const installed = com::register_installed_modules(); !installed)
+        std::cerr << "formhost: " << core::to_utf8(installed.error().description) << '\n';
 
     host::Script script;
     if (options->script) {

@@ -1,9 +1,10 @@
-// regctl register MODULE | unregister MODULE | list | set KEY NAME VALUE | describe PROGID
+// regctl register MODULE | unregister MODULE | register-all [DIR] | list | set KEY NAME VALUE | describe PROGID
 // Registers a control module in the registry of $FORMKIT_HOME by calling its own entry points,
 // and prints the result code of each entry point it calls; `set` writes one string value (the
 // regional settings under "Control Panel\International", for example); `describe` prints the
 // Markdown reference of a registered control class (see Describe.h).
 #include "tools/regctl/Describe.h"
+#include "platform/automation/InstalledModules.h"
 
 #include "platform/automation/ModuleLoader.h"
 #include "platform/automation/Registration.h"
@@ -12,6 +13,7 @@
 #include "platform/runtime/conversions/VariantCoercion.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,7 @@ namespace {
 int usage() {
     std::fprintf(stderr, "usage: regctl register MODULE\n"
                          "       regctl unregister MODULE\n"
+                         "       regctl register-all [DIR]\n"
                          "       regctl list\n"
                          "       regctl set KEY NAME VALUE\n"
                          "       regctl describe PROGID\n");
@@ -46,6 +49,25 @@ int run_registration(const std::string& path, bool registering) {
     // Asked before the module is closed, as every unloading does.
     print_result("DllCanUnloadNow", (*module)->can_unload_now() ? fk::core::S_OK : fk::core::S_FALSE);
     return fk::core::SUCCEEDED(hr) ? 0 : 1;
+}
+
+// Every module of DIR (by default the installed kit's lib/formkit) that the registry does not yet
+// name; prints each path registered.
+int register_all(const char* directory) {
+    auto const dir = directory ? std::filesystem::path(directory) : installed_module_directory();
+    std::error_code ec;
+    if (directory && !std::filesystem::is_directory(dir, ec)) {
+        std::fprintf(stderr, "regctl: %s is not a directory\n", directory);
+        return 1;
+    }
+    auto registered = register_modules_in(dir);
+    if (!registered) {
+        std::fprintf(stderr, "regctl: %s\n", fk::core::to_utf8(registered.error().description).c_str());
+        return 1;
+    }
+    for (auto const& path : *registered)
+        std::printf("registered %s\n", path.c_str());
+    return 0;
 }
 
 std::string flag_names(ClassFlags flags) {
@@ -99,6 +121,7 @@ int main(int argc, char** argv) {
     std::string_view command = argv[1];
     if (command == "list" && argc == 2) return list();
     if (command == "describe" && argc == 3) return describe(argv[2]);
+    if (command == "register-all" && argc <= 3) return register_all(argc == 3 ? argv[2] : nullptr);
     if (command == "set" && argc == 5) return set_value(argv[2], argv[3], argv[4]);
     if ((command == "register" || command == "unregister") && argc == 3)
         return run_registration(argv[2], command == "register");
