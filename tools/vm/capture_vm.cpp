@@ -307,9 +307,11 @@ int run(const std::filesystem::path& out) {
         BOOL const saved = grabbed && SendMessageW(window, WM_CAP_FILE_SAVEDIB, 0, LPARAM(path.c_str()));
         report("grab %d: grabbed %d, number %u, %ux%u, dropped %u, saved %d", i, grabbed, status.dwCurrentVideoFrame,
                status.uiImageWidth, status.uiImageHeight, status.dwCurrentVideoFramesDropped, saved);
-        report("grab %d times: grab %ld ms, save %ld ms", i, grab_ms, elapsed_ms(save_started));
+        long const save_ms = elapsed_ms(save_started);
         failures += !saved;
-        pump_pending();
+        auto const pump_started = Clock::now();
+        pump_pending(); // the preview paints what came meanwhile
+        report("grab %d times: grab %ld ms, save %ld ms, pump %ld ms", i, grab_ms, save_ms, elapsed_ms(pump_started));
     }
     report("grab time: %ld ms", elapsed_ms(grabbing));
     report("preview live: %d, live callbacks: %d", status.fLiveWindow, g_live_callbacks.load());

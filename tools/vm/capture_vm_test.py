@@ -5,6 +5,7 @@ bitmap files and the screenshot read by PIL (size, vivid's colour bars in order,
 clean end after vivid's Disconnect button was pressed mid-preview."""
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -95,7 +96,7 @@ def main():
             failures.append("%s: %r, expected %r" % (key, report.get(key), wanted))
 
     # The list: vivid's card and kernel version first, the test pattern last.
-    drivers = [line.split(": ", 1)[1] for line in lines if line.startswith("driver ") and ": " in line]
+    drivers = [line.split(": ", 1)[1] for line in lines if re.match(r"driver \d+: ", line)]
     if not drivers or not drivers[0].startswith("vivid") or "| Version " not in drivers[0]:
         failures.append("driver 0 is not vivid with a version: %s" % drivers)
     if not drivers or drivers[-1] != "Formkit test pattern | Version 1.0":
