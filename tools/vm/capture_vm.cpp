@@ -192,9 +192,13 @@ std::vector<std::pair<std::string, int>> dialog_rows(HWND dialog) {
 
 std::atomic<int> g_lost_callbacks{0};
 std::atomic<int> g_live_callbacks{0};
+std::atomic<Clock::rep> g_lost_at{0}; // when the frame thread reported the loss
 
 LRESULT status_callback(HWND, int id, const char*) {
-    if (id == IDS_CAP_STAT_DRIVER_LOST) ++g_lost_callbacks;
+    if (id == IDS_CAP_STAT_DRIVER_LOST) {
+        g_lost_at = Clock::now().time_since_epoch().count();
+        ++g_lost_callbacks;
+    }
     if (id == IDS_CAP_STAT_LIVE_MODE) ++g_live_callbacks;
     return TRUE;
 }
@@ -361,7 +365,11 @@ int run(const std::filesystem::path& out) {
     auto const lost_at = Clock::now();
     report("disconnect pressed: %s", pressed ? std::strerror(pressed) : "yes");
     bool const lost = pump_until([&] { return g_lost_callbacks.load() > 0; }, 15000);
-    report("driver lost callback: %d (%ld ms)", lost, elapsed_ms(lost_at));
+    long const reported_ms = lost ? long(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            Clock::time_point(Clock::duration(g_lost_at.load())) - lost_at)
+                                            .count())
+                                  : -1;
+    report("driver lost callback: %d (%ld ms after the press)", lost, reported_ms);
     // The window takes the news by a posted message: let it arrive.
     pump_until([] { return false; }, 300);
     if (!lost) ++failures;
