@@ -279,7 +279,11 @@ FrameResult V4l2Driver::next_frame(int timeout_ms) {
     switch (m_pixel_format) {
     case V4L2_PIX_FMT_YUYV: converted = convert_yuyv(data, used, m_bytes_per_line, result.frame); break;
     case V4L2_PIX_FMT_MJPEG:
-    case V4L2_PIX_FMT_JPEG: converted = decode_jpeg(data, used, result.frame); break;
+    case V4L2_PIX_FMT_JPEG:
+        converted = decode_jpeg(data, used, result.frame);
+        // The camera's own JPEG goes along: a motion-JPEG recording stores it as it came.
+        if (converted) result.frame.jpeg.assign(data, data + used);
+        break;
     case V4L2_PIX_FMT_BGR24: converted = convert_rgb24(data, used, m_bytes_per_line, true, result.frame); break;
     case V4L2_PIX_FMT_RGB24: converted = convert_rgb24(data, used, m_bytes_per_line, false, result.frame); break;
     default: break;

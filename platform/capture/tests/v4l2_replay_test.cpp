@@ -4,6 +4,8 @@
 
 #include "platform/capture/CaptureWindow.h"
 #include "platform/capture/V4l2Driver.h"
+#include "platform/capture/avi/RiffReader.h"
+#include "platform/capture/avi/tests/AviTestSupport.h"
 #include "platform/capture/tests/CaptureTestSupport.h"
 #include "platform/capture/tests/ReplayDevice.h"
 #include "platform/clipboard/Clipboard.h"
@@ -13,6 +15,7 @@
 #include <jpeglib.h>
 
 #include <atomic>
+#include <fstream>
 #include <cstdio>
 
 namespace fk::capture::testing {
@@ -319,6 +322,101 @@ TEST_F(V4l2Test, ADeviceThatGoesAwayStopsPreviewAndLaterMessagesAnswerFalse) {
     EXPECT_FALSE(SendMessageW(window, WM_CAP_GRAB_FRAME_NOSTOP, 0, 0));
     EXPECT_FALSE(SendMessageW(window, WM_CAP_GET_STATUS, sizeof status, LPARAM(&status)));
     DestroyWindow(window);
+}
+
+// ---- Recording -----------------------------------------------------------------------------------
+
+std::atomic<int> g_begins{0};
+std::atomic<int> g_ends{0};
+
+LRESULT count_recording(HWND, int id, const char*) {
+    if (id == IDS_CAP_BEGIN) ++g_begins;
+    if (id == IDS_CAP_END) ++g_ends;
+    return TRUE;
+}
+
+TEST_F(V4l2Test, AMotionJpegCamerasFramesAreRecordedAsTheyCame) {
+    auto node = camera();
+    node->formats = {V4L2_PIX_FMT_MJPEG};
+    node->format = V4L2_PIX_FMT_MJPEG;
+    std::vector<std::uint8_t> const jpeg = jpeg_frame({320, 240});
+    node->payloads = {jpeg};
+    node->frame_interval_ms = 20;
+    add_node("/dev/video0", node);
+    HWND window = make_capture_window();
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_DRIVER_CONNECT, 0, 0));
+    RecordingAgent agent([](ModalWindow& dialog) {
+        EXPECT_TRUE(dialog.pick(IDC_COMPRESSION_CODEC, u"MJPEG"));
+        EXPECT_TRUE(dialog.press(u"OK"));
+    });
+    {
+        ScopedUiAgent scope(agent);
+        ASSERT_TRUE(SendMessageW(window, WM_CAP_DLG_VIDEOCOMPRESSION, 0, 0));
+    }
+    g_begins = g_ends = 0;
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_SET_CALLBACK_STATUS, 0, LPARAM(&count_recording)));
+    CAPTUREPARMS parms;
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_GET_SEQUENCE_SETUP, sizeof parms, LPARAM(&parms)));
+    parms.dwRequestMicroSecPerFrame = 50000;
+    parms.fYield = TRUE;
+    parms.fAbortLeftMouse = parms.fAbortRightMouse = FALSE;
+    parms.fLimitEnabled = TRUE;
+    parms.wTimeLimit = 1;
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_SET_SEQUENCE_SETUP, sizeof parms, LPARAM(&parms)));
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_SEQUENCE, 0, 0));
+    ASSERT_TRUE(pump_until([] { return g_ends.load() > 0; }, 10000));
+    EXPECT_EQ(g_begins.load(), 1);
+    EXPECT_EQ(g_ends.load(), 1);
+
+    auto const path = m_home / "drive_c" / "CAPTURE.AVI";
+    auto info = avi::read_avi(path);
+    ASSERT_TRUE(info.has_value()) << core::to_utf8(info.error().description);
+    ASSERT_TRUE(info->idx1);
+    std::ifstream file(path, std::ios::binary);
+    int stored = 0;
+    for (const avi::IndexEntry& entry : *info->idx1) {
+        if (entry.size == 0) continue;
+        std::vector<std::uint8_t> bytes(entry.size);
+        file.seekg(std::streamoff(entry.offset + 8));
+        file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+        EXPECT_EQ(bytes, jpeg) << "chunk at " << entry.offset;
+        ++stored;
+    }
+    EXPECT_GE(stored, 15);
+    auto probe = avi::test::ffprobe(path);
+    ASSERT_TRUE(probe.ok) << probe.errors;
+    EXPECT_EQ(probe.stream("video")->codec_name, "mjpeg");
+    EXPECT_EQ(probe.stream("video")->fields.at("nb_frames"), "20");
+    EXPECT_EQ(avi::test::ffmpeg_decode_errors(path), "");
+}
+
+TEST_F(V4l2Test, ACameraThatGoesAwayEndsTheCaptureAndKeepsItsFile) {
+    auto node = camera();
+    node->frame_interval_ms = 10;
+    node->lose_after = 40;
+    add_node("/dev/video0", node);
+    HWND window = make_capture_window();
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_DRIVER_CONNECT, 0, 0));
+    g_begins = g_ends = 0;
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_SET_CALLBACK_STATUS, 0, LPARAM(&count_recording)));
+    CAPTUREPARMS parms;
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_GET_SEQUENCE_SETUP, sizeof parms, LPARAM(&parms)));
+    parms.dwRequestMicroSecPerFrame = 50000;
+    parms.fYield = TRUE;
+    parms.fAbortLeftMouse = parms.fAbortRightMouse = FALSE;
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_SET_SEQUENCE_SETUP, sizeof parms, LPARAM(&parms)));
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_SEQUENCE, 0, 0));
+    ASSERT_TRUE(pump_until([] { return g_ends.load() > 0; }, 10000));
+    pump_for(50);
+    EXPECT_EQ(g_begins.load(), 1);
+    EXPECT_EQ(g_ends.load(), 1);
+    auto const path = m_home / "drive_c" / "CAPTURE.AVI";
+    auto info = avi::read_avi(path);
+    ASSERT_TRUE(info.has_value()) << core::to_utf8(info.error().description);
+    EXPECT_GE(info->chunk_count(0), 1u);
+    auto probe = avi::test::ffprobe(path);
+    ASSERT_TRUE(probe.ok) << probe.errors;
+    EXPECT_EQ(avi::test::ffmpeg_decode_errors(path), "");
 }
 
 } // namespace
