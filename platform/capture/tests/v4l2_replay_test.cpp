@@ -3,6 +3,7 @@
 // while it streams.
 
 #include "platform/capture/CaptureWindow.h"
+#include "platform/capture/AlsaSource.h"
 #include "platform/capture/V4l2Driver.h"
 #include "platform/capture/avi/RiffReader.h"
 #include "platform/capture/avi/tests/AviTestSupport.h"
@@ -417,6 +418,51 @@ TEST_F(V4l2Test, ACameraThatGoesAwayEndsTheCaptureAndKeepsItsFile) {
     auto probe = avi::test::ffprobe(path);
     ASSERT_TRUE(probe.ok) << probe.errors;
     EXPECT_EQ(avi::test::ffmpeg_decode_errors(path), "");
+}
+
+TEST_F(V4l2Test, TheSoundDevicePickedInTheSourceDialogIsRecorded) {
+    // ALSA's "null" PCM records silence on any machine; a real capture device works the same way.
+    auto const devices = alsa_capture_devices();
+    auto const null_device = std::find_if(devices.begin(), devices.end(), [](const AlsaDevice& d) { return d.name == "null"; });
+    if (null_device == devices.end()) GTEST_SKIP() << "ALSA lists no null capture device here";
+    int const item = int(null_device - devices.begin()) + 1; // after "(None)"
+    auto node = camera();
+    node->frame_interval_ms = 20;
+    add_node("/dev/video0", node);
+    HWND window = make_capture_window();
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_DRIVER_CONNECT, 0, 0));
+    RecordingAgent agent([item](ModalWindow& dialog) {
+        EXPECT_TRUE(dialog.pick(IDC_V4L2_AUDIO, item));
+        EXPECT_TRUE(dialog.press(u"OK"));
+    });
+    {
+        ScopedUiAgent scope(agent);
+        ASSERT_TRUE(SendMessageW(window, WM_CAP_DLG_VIDEOSOURCE, 0, 0));
+    }
+    EXPECT_EQ(dynamic_cast<V4l2Driver*>(CaptureWindow::from(window)->driver())->audio_device(), "null");
+    g_begins = g_ends = 0;
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_SET_CALLBACK_STATUS, 0, LPARAM(&count_recording)));
+    CAPTUREPARMS parms;
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_GET_SEQUENCE_SETUP, sizeof parms, LPARAM(&parms)));
+    parms.dwRequestMicroSecPerFrame = 50000;
+    parms.fYield = TRUE;
+    parms.fCaptureAudio = TRUE;
+    parms.fAbortLeftMouse = parms.fAbortRightMouse = FALSE;
+    parms.fLimitEnabled = TRUE;
+    parms.wTimeLimit = 1;
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_SET_SEQUENCE_SETUP, sizeof parms, LPARAM(&parms)));
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_SEQUENCE, 0, 0));
+    ASSERT_TRUE(pump_until([] { return g_ends.load() > 0; }, 10000));
+    auto const path = m_home / "drive_c" / "CAPTURE.AVI";
+    auto probe = avi::test::ffprobe(path);
+    ASSERT_TRUE(probe.ok) << probe.errors;
+    const auto* audio = probe.stream("audio");
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->codec_name, "pcm_s16le");
+    EXPECT_EQ(audio->fields.at("sample_rate"), "22050");
+    auto tracks = avi::test::mediainfo(path);
+    EXPECT_NEAR(std::atof(tracks["Audio"]["Duration"].c_str()), 1.0, 0.2);
+    EXPECT_EQ(tracks["Video"]["FrameCount"], "20");
 }
 
 } // namespace
