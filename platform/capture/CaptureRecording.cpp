@@ -71,8 +71,8 @@ std::optional<LRESULT> CaptureWindow::handle_recording(UINT message, WPARAM wpar
         return single_frame_close();
     case WM_CAP_SET_VIDEOFORMAT:
     case WM_CAP_DLG_VIDEOFORMAT:
-    case WM_CAP_SET_SEQUENCE_SETUP:
-        // The format and the parameters stay as they are while a file is being written.
+        // The frame size stays as it is while a file is being written. (Parameters may change: a
+        // capture works with those it started with.)
         if (m_recorder || m_single_frame || m_pending_capture) return FALSE;
         return std::nullopt;
     default:
