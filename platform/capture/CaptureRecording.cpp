@@ -272,7 +272,7 @@ bool CaptureWindow::single_frame_open() {
 bool CaptureWindow::single_frame() {
     if (!m_single_frame || !connected() || !grab_frame() || !m_current) return false;
     avi::Status const status =
-        m_current->jpeg.empty() || !m_single_frame || m_compression.codec != CompressionChoice::Codec::Mjpeg
+        m_current->jpeg.empty() || m_compression.codec != CompressionChoice::Codec::Mjpeg
             ? m_single_frame->write_frame({m_current->bits, std::uint32_t(m_current->width),
                                            std::uint32_t(m_current->height)})
             : m_single_frame->write_compressed_frame(m_current->jpeg);
