@@ -5,6 +5,7 @@
 // a stream runs, one thread of the component (the frame pump) calls next_frame. Drivers guard their
 // own state, so settings may change while frames flow.
 
+#include "platform/capture/AudioSource.h"
 #include "platform/capture/Frame.h"
 #include "platform/core/Result.h"
 #include "platform/core/WinTypes.h"
@@ -65,6 +66,10 @@ public:
 
     // The driver's settings dialog, modal over `owner`; true when the user confirmed it.
     virtual bool show_source_dialog(win::HWND owner) = 0;
+
+    // The sound recorded with the video, or null when the driver has none. Window's thread; the
+    // source is then the recorder's.
+    virtual std::unique_ptr<AudioSource> open_audio() { return nullptr; }
 };
 
 } // namespace fk::capture

@@ -54,7 +54,7 @@ CAPTUREPARMS default_capture_parms() {
     parms.dwIndexSize = 32768;
     parms.wNumVideoRequested = 5;
     parms.wNumAudioRequested = 4;
-    parms.vKeyAbort = VK_ESCAPE;
+    parms.vKeyAbort = 0; // no abort key unless the caller names one
     parms.fAbortLeftMouse = TRUE;
     parms.fAbortRightMouse = TRUE;
     return parms;
@@ -144,6 +144,10 @@ bool CaptureWindow::connect(std::size_t index) {
 
 bool CaptureWindow::disconnect() {
     if (!m_driver || m_stopping) return false;
+    // A capture keeps what it has and ends before its driver goes.
+    finish_recording(RecordingEnd::Stop);
+    m_pending_capture.reset();
+    if (m_single_frame) single_frame_close();
     KillTimer(m_hwnd, kPreviewTimer);
     m_stopping = true;
     m_pump->stop();
@@ -158,6 +162,7 @@ bool CaptureWindow::disconnect() {
 
 void CaptureWindow::on_device_lost() {
     if (!m_pump) return;
+    if (m_recorder) m_recorder->request_end(RecordingEnd::DeviceLost);
     KillTimer(m_hwnd, kPreviewTimer);
     m_stopping = true;
     m_pump->stop();
@@ -318,6 +323,7 @@ bool CaptureWindow::get_status(WPARAM size, LPARAM record) {
     out.dwCurrentTimeElapsedMS = counters.elapsed_ms;
     out.fCapturingNow = m_capturing.load();
     out.wNumVideoAllocated = m_pump->running() ? 4 : 0;
+    fill_recording_status(out);
     std::memcpy(reinterpret_cast<void*>(record), &out, sizeof out);
     return true;
 }
@@ -400,6 +406,7 @@ void CaptureWindow::paint() {
 // ---- Messages -----------------------------------------------------------------------------------
 
 LRESULT CaptureWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+    if (auto answer = handle_recording(message, wparam, lparam)) return *answer;
     switch (message) {
     case WM_CAP_SET_CALLBACK_STATUS:
         m_status_callback = reinterpret_cast<CAPSTATUSCALLBACKA>(lparam);
@@ -480,16 +487,8 @@ LRESULT CaptureWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         if (wparam < sizeof(CAPTUREPARMS) || !lparam) return FALSE;
         std::memcpy(reinterpret_cast<void*>(lparam), &m_parms, sizeof m_parms);
         return TRUE;
-    case WM_CAP_FILE_ALLOCATE:
-    case WM_CAP_SEQUENCE:
     case WM_CAP_SEQUENCE_NOFILE:
-    case WM_CAP_STOP:
-    case WM_CAP_ABORT:
-    case WM_CAP_SINGLE_FRAME_OPEN:
-    case WM_CAP_SINGLE_FRAME_CLOSE:
-    case WM_CAP_SINGLE_FRAME:
-        // FIXME: recording is not built yet; these refuse until it is.
-        return FALSE;
+        return FALSE; // recording without a file is not offered
     case WM_PALETTECHANGED:
         // Frames are true colour: nothing to realise, but another window's palette change repaints.
         if (HWND(wparam) != m_hwnd) InvalidateRect(m_hwnd, nullptr, FALSE);

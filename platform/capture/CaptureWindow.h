@@ -7,9 +7,11 @@
 #include "platform/capture/CaptureDriver.h"
 #include "platform/capture/DriverList.h"
 #include "platform/capture/FramePump.h"
+#include "platform/capture/Recorder.h"
 #include "platform/capture/Vfw.h"
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,6 +80,24 @@ private:
     void paint_frame(win::HDC dc, const Frame& frame, bool scale, win::POINT scroll);
     void on_device_lost();
 
+    // Recording (CaptureRecording.cpp): the recording messages, or nothing for any other.
+    std::optional<win::LRESULT> handle_recording(win::UINT message, win::WPARAM wparam, win::LPARAM lparam);
+    win::LRESULT sequence();
+    bool confirm_capture();
+    bool begin_recording(const win::CAPTUREPARMS& parms);
+    // Window's thread: ends the capture (when still running), waits for it, lets go of its
+    // subscription, watch and hot keys, and reports the end notice.
+    void finish_recording(RecordingEnd reason);
+    void end_without_recording(); // a capture that never began: the end notice alone
+    void release_hot_keys();
+    std::filesystem::path capture_path() const;
+    avi::VideoFormat recording_format(const win::CAPTUREPARMS& parms) const;
+    bool allocate_capture_file(win::LPARAM bytes);
+    bool single_frame_open();
+    bool single_frame();
+    bool single_frame_close();
+    void fill_recording_status(win::CAPSTATUS& out) const;
+
     win::HWND m_hwnd;
     std::atomic<win::LPARAM> m_user_data{0};
     std::atomic<win::CAPSTATUSCALLBACKA> m_status_callback{nullptr};
@@ -99,6 +119,16 @@ private:
     std::string m_capture_file = "C:\\CAPTURE.AVI";
     CompressionChoice m_compression;
     bool m_destroyed = false;
+
+    std::shared_ptr<Recorder> m_recorder;
+    unsigned m_recording_generation = 0;
+    int m_recording_subscription = 0;
+    int m_press_watch = 0;
+    std::optional<win::CAPTUREPARMS> m_pending_capture; // waiting for the user's OK
+    bool m_pending_cancelled = false;
+    RecordingCounters m_last_recording;
+    int m_last_error = 0;
+    std::unique_ptr<avi::AviWriter> m_single_frame;
     // Set while the frame thread is being joined: messages sent meanwhile find no usable driver.
     bool m_stopping = false;
 };

@@ -17,6 +17,8 @@ struct Frame {
     std::uint32_t number = 0;     // the driver's frame counter
     std::uint32_t time_ms = 0;    // when the driver delivered it, since the stream started
     std::vector<std::uint8_t> bits;
+    // The JPEG image as a motion-JPEG camera sent it, when it did: a recording stores it as it came.
+    std::vector<std::uint8_t> jpeg;
 
     static std::size_t stride_for(int width) { return (std::size_t(width) * 3 + 3) & ~std::size_t(3); }
     std::size_t stride() const { return stride_for(width); }

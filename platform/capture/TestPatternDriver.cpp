@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -227,6 +228,7 @@ bool TestPatternDriver::show_source_dialog(HWND owner) {
     DialogLayout layout(u"Test Pattern Source");
     layout.add_row(u"Pattern:", u"COMBOBOX", IDC_TESTPATTERN_PATTERN, CBS_DROPDOWNLIST);
     layout.add_row(u"Frames per second:", u"EDIT", IDC_TESTPATTERN_RATE, ES_NUMBER | ES_AUTOHSCROLL);
+    layout.add_row(u"Tone sample rate:", u"COMBOBOX", IDC_TESTPATTERN_AUDIO, CBS_DROPDOWNLIST);
     auto proc = [this](HWND dialog, UINT message, WPARAM wparam, LPARAM) -> INT_PTR {
         if (message == WM_INITDIALOG) {
             for (const char16_t* item : {u"Moving colour bars", u"Still colour bars"})
@@ -234,6 +236,11 @@ bool TestPatternDriver::show_source_dialog(HWND owner) {
             SendDlgItemMessage(dialog, IDC_TESTPATTERN_PATTERN, CB_SETCURSEL,
                                pattern() == TestPattern::StillBars ? 1 : 0, 0);
             SetDlgItemInt(dialog, IDC_TESTPATTERN_RATE, UINT(frame_rate()), FALSE);
+            for (const char16_t* item : {u"11025 Hz", u"22050 Hz", u"44100 Hz"})
+                SendDlgItemMessage(dialog, IDC_TESTPATTERN_AUDIO, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+            int const audio = audio_rate();
+            SendDlgItemMessage(dialog, IDC_TESTPATTERN_AUDIO, CB_SETCURSEL, audio == 11025 ? 0 : audio == 44100 ? 2 : 1,
+                               0);
             return TRUE;
         }
         if (message != WM_COMMAND) return FALSE;
@@ -247,6 +254,8 @@ bool TestPatternDriver::show_source_dialog(HWND owner) {
             auto const index = SendDlgItemMessage(dialog, IDC_TESTPATTERN_PATTERN, CB_GETCURSEL, 0, 0);
             set_pattern(index == 1 ? TestPattern::StillBars : TestPattern::MovingBars);
             set_frame_rate(int(*rate));
+            auto const audio = SendDlgItemMessage(dialog, IDC_TESTPATTERN_AUDIO, CB_GETCURSEL, 0, 0);
+            set_audio_rate(audio == 0 ? 11025 : audio == 2 ? 44100 : 22050);
             EndDialog(dialog, IDOK);
             return TRUE;
         }
@@ -257,6 +266,82 @@ bool TestPatternDriver::show_source_dialog(HWND owner) {
         return FALSE;
     };
     return DialogBoxIndirectParam(nullptr, layout.finish(), owner, proc, 0) == IDOK;
+}
+
+int TestPatternDriver::audio_rate() const {
+    std::lock_guard lock(m_mutex);
+    return m_audio_rate;
+}
+
+bool TestPatternDriver::set_audio_rate(int samples_per_second) {
+    if (samples_per_second != 11025 && samples_per_second != 22050 && samples_per_second != 44100) return false;
+    std::lock_guard lock(m_mutex);
+    m_audio_rate = samples_per_second;
+    return true;
+}
+
+TestPatternDriver::StreamClock TestPatternDriver::stream_clock() const {
+    std::lock_guard lock(m_mutex);
+    return {m_rate_start, m_rate_base, m_rate, m_streaming};
+}
+
+namespace {
+
+// Silence with a beep each time a frame whose number is a multiple of 30 is due. The samples are
+// worked out from the clock, so the beeps sit where the frames do.
+class ToneSource final : public AudioSource {
+public:
+    ToneSource(const TestPatternDriver& driver, int rate) : m_driver(driver), m_format{std::uint32_t(rate), 16, 1} {}
+
+    PcmFormat format() const override { return m_format; }
+    core::Status start(Clock::time_point origin) override {
+        m_origin = origin;
+        m_written = 0;
+        return {};
+    }
+    core::Result<std::vector<std::uint8_t>> read() override {
+        auto const now = Clock::now();
+        if (now <= m_origin) return std::vector<std::uint8_t>{};
+        double const elapsed = std::chrono::duration<double>(now - m_origin).count();
+        auto const due = std::uint64_t(elapsed * m_format.samples_per_second);
+        std::vector<std::uint8_t> out;
+        if (due <= m_written) return out;
+        auto const clock = m_driver.stream_clock();
+        out.reserve(std::size_t(due - m_written) * 2);
+        double const rate = m_format.samples_per_second;
+        double const clock_offset = std::chrono::duration<double>(m_origin - clock.start).count();
+        for (std::uint64_t i = m_written; i < due; ++i) {
+            // Seconds since the clock's start, then the frame position there.
+            double const t = clock_offset + double(i) / rate;
+            std::int16_t sample = 0;
+            if (clock.streaming && t >= 0) {
+                double const position = clock.base + t * clock.rate;
+                auto const beep_frame = std::uint64_t(position / kToneEveryFrames) * kToneEveryFrames;
+                double const beep_start =
+                    double(std::int64_t(beep_frame) - std::int64_t(clock.base)) / clock.rate;
+                double const into = t - beep_start;
+                if (beep_frame >= clock.base && into >= 0 && into < kToneBeepMs / 1000.0)
+                    sample = std::int16_t(12000 * std::sin(2 * 3.14159265358979 * kToneBeepHz * into));
+            }
+            out.push_back(std::uint8_t(sample & 0xFF));
+            out.push_back(std::uint8_t((sample >> 8) & 0xFF));
+        }
+        m_written = due;
+        return out;
+    }
+    void stop() override {}
+
+private:
+    const TestPatternDriver& m_driver;
+    PcmFormat m_format;
+    Clock::time_point m_origin;
+    std::uint64_t m_written = 0;
+};
+
+} // namespace
+
+std::unique_ptr<AudioSource> TestPatternDriver::open_audio() {
+    return std::make_unique<ToneSource>(*this, audio_rate());
 }
 
 } // namespace fk::capture

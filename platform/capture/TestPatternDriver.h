@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 namespace fk::capture {
@@ -23,6 +24,12 @@ inline constexpr int kTestPatternMaxRate = 60;
 // Controls of the source dialog.
 inline constexpr int IDC_TESTPATTERN_PATTERN = 201; // combo box: "Moving colour bars", "Still colour bars"
 inline constexpr int IDC_TESTPATTERN_RATE = 202;    // edit: frames per second, 1 to 60
+inline constexpr int IDC_TESTPATTERN_AUDIO = 203;   // combo box: "11025 Hz", "22050 Hz", "44100 Hz"
+
+// The tone: a beep of this length and pitch starts when every 30th frame is due.
+inline constexpr int kToneEveryFrames = 30;
+inline constexpr int kToneBeepMs = 40;
+inline constexpr int kToneBeepHz = 1000;
 
 class TestPatternDriver final : public CaptureDriver {
 public:
@@ -42,11 +49,25 @@ public:
     bool lost() const override { return false; }
 
     bool show_source_dialog(win::HWND owner) override;
+    // A tone source (16-bit mono PCM at the chosen rate) that beeps when frame 0, 30, 60 ... is due.
+    std::unique_ptr<AudioSource> open_audio() override;
 
     TestPattern pattern() const;
     void set_pattern(TestPattern pattern);
     int frame_rate() const;
     void set_frame_rate(int frames_per_second); // clamped to 1..60
+    int audio_rate() const;
+    // 11025, 22050 or 44100; false for any other rate.
+    bool set_audio_rate(int samples_per_second);
+
+    // When each frame is due: frame n at `start` + (n - base) / rate seconds.
+    struct StreamClock {
+        std::chrono::steady_clock::time_point start;
+        std::uint32_t base = 0;
+        int rate = 30;
+        bool streaming = false;
+    };
+    StreamClock stream_clock() const;
 
     // The picture of frame `number` (the same whenever it is drawn).
     static Frame render(FrameSize size, std::uint32_t number, std::uint32_t time_ms, TestPattern pattern);
@@ -62,6 +83,7 @@ private:
     FrameSize m_size{320, 240};
     TestPattern m_pattern = TestPattern::MovingBars;
     int m_rate = 30;
+    int m_audio_rate = 22050;
     // The stream: frame numbers go on across streams, so each grab shows a new frame.
     bool m_streaming = false;
     Clock::time_point m_stream_start;

@@ -1,5 +1,7 @@
 #include "platform/capture/V4l2Driver.h"
 
+#include "platform/capture/AlsaSource.h"
+
 #include "platform/capture/DialogLayout.h"
 #include "platform/capture/PixelConversion.h"
 #include "platform/core/String.h"
@@ -279,7 +281,11 @@ FrameResult V4l2Driver::next_frame(int timeout_ms) {
     switch (m_pixel_format) {
     case V4L2_PIX_FMT_YUYV: converted = convert_yuyv(data, used, m_bytes_per_line, result.frame); break;
     case V4L2_PIX_FMT_MJPEG:
-    case V4L2_PIX_FMT_JPEG: converted = decode_jpeg(data, used, result.frame); break;
+    case V4L2_PIX_FMT_JPEG:
+        converted = decode_jpeg(data, used, result.frame);
+        // The camera's own JPEG goes along: a motion-JPEG recording stores it as it came.
+        if (converted) result.frame.jpeg.assign(data, data + used);
+        break;
     case V4L2_PIX_FMT_BGR24: converted = convert_rgb24(data, used, m_bytes_per_line, true, result.frame); break;
     case V4L2_PIX_FMT_RGB24: converted = convert_rgb24(data, used, m_bytes_per_line, false, result.frame); break;
     default: break;
@@ -379,8 +385,18 @@ bool V4l2Driver::show_source_dialog(HWND owner) {
             break;
         }
     }
-    auto proc = [this, &list](HWND dialog, UINT message, WPARAM wparam, LPARAM) -> INT_PTR {
+    auto const sound = alsa_capture_devices();
+    layout.add_row(u"Sound:", u"COMBOBOX", IDC_V4L2_AUDIO, CBS_DROPDOWNLIST);
+    auto proc = [this, &list, &sound](HWND dialog, UINT message, WPARAM wparam, LPARAM) -> INT_PTR {
         if (message == WM_INITDIALOG) {
+            SendDlgItemMessage(dialog, IDC_V4L2_AUDIO, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"(None)"));
+            int selected = 0;
+            for (std::size_t i = 0; i < sound.size(); ++i) {
+                std::u16string const item = core::from_utf8(sound[i].name + " - " + sound[i].description);
+                SendDlgItemMessage(dialog, IDC_V4L2_AUDIO, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+                if (sound[i].name == m_audio_device) selected = int(i) + 1;
+            }
+            SendDlgItemMessage(dialog, IDC_V4L2_AUDIO, CB_SETCURSEL, WPARAM(selected), 0);
             for (std::size_t i = 0; i < list.size(); ++i) {
                 V4l2Control const& c = list[i];
                 int const id = IDC_V4L2_FIRST_CONTROL + int(i);
@@ -415,10 +431,19 @@ bool V4l2Driver::show_source_dialog(HWND owner) {
             }
             if (value != c.value) (void)set_control(c.id, value);
         }
+        auto const picked = SendDlgItemMessage(dialog, IDC_V4L2_AUDIO, CB_GETCURSEL, 0, 0);
+        m_audio_device = picked > 0 && std::size_t(picked) <= sound.size() ? sound[std::size_t(picked) - 1].name : "";
         EndDialog(dialog, IDOK);
         return TRUE;
     };
     return DialogBoxIndirectParam(nullptr, layout.finish(), owner, proc, 0) == IDOK;
+}
+
+std::unique_ptr<AudioSource> V4l2Driver::open_audio() {
+    if (m_audio_device.empty()) return nullptr;
+    auto source = open_alsa_source(m_audio_device, 22050);
+    // A device that cannot be opened now leaves the recording without sound, not without video.
+    return source ? source.release_value() : nullptr;
 }
 
 } // namespace fk::capture

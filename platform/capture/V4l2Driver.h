@@ -29,6 +29,8 @@ struct V4l2Control {
 
 // The source dialog's controls get ids from here on, one per device control in order.
 inline constexpr int IDC_V4L2_FIRST_CONTROL = 300;
+// The source dialog's sound combo box: "(None)", then the ALSA capture devices.
+inline constexpr int IDC_V4L2_AUDIO = 290;
 
 class V4l2Driver final : public CaptureDriver {
 public:
@@ -49,6 +51,11 @@ public:
     FrameResult next_frame(int timeout_ms) override;
     void stop() override;
     bool lost() const override { return m_lost.load(); }
+    // Sound from the ALSA capture device chosen in the source dialog; none when none is chosen.
+    std::unique_ptr<AudioSource> open_audio() override;
+    // The ALSA device recorded with the video ("" for none). Window's thread.
+    const std::string& audio_device() const { return m_audio_device; }
+    void set_audio_device(std::string name) { m_audio_device = std::move(name); }
 
     bool show_source_dialog(win::HWND owner) override;
 
@@ -70,6 +77,7 @@ private:
         std::size_t length = 0;
     };
 
+    std::string m_audio_device; // window's thread
     mutable std::mutex m_mutex; // guards the device and the fields below
     std::unique_ptr<V4l2Device> m_device;
     std::string m_name;

@@ -63,6 +63,10 @@ inline constexpr int IDS_CAP_STAT_LIVE_MODE = 500;    // preview started
 inline constexpr int IDS_CAP_STAT_OVERLAY_MODE = 501; // overlay started
 inline constexpr int IDS_CAP_STAT_STOPPED = 502;      // frames stopped (preview and overlay off)
 inline constexpr int IDS_CAP_STAT_DRIVER_LOST = 503;  // the device went away; the window is disconnected
+inline constexpr int IDS_CAP_STAT_CAPTURE_PROGRESS = 504; // about once a second while recording
+inline constexpr int IDS_CAP_STAT_FRAMES_DROPPED = 505;   // more frames dropped than wPercentDropForError
+inline constexpr int IDS_CAP_STAT_WRITE_ERROR = 506;      // the file could not be written (disk full ...)
+inline constexpr int IDS_CAP_STAT_NO_FRAMES = 507;        // the driver gave no frame to record
 
 // The status callback: window, status id (0 clears), text. Returns TRUE. It may run on a thread of
 // the capture component.

@@ -8,6 +8,7 @@
 #include "platform/window/NonClient.h"
 
 #include <cstdlib>
+#include <map>
 
 namespace fk::window {
 
@@ -22,6 +23,18 @@ struct LastClick {
     POINT point;
 };
 LastClick g_last_click; // guarded by the window manager lock
+
+// Press watchers, guarded by the window manager lock.
+std::map<int, std::function<void(UINT)>>& press_watchers() {
+    static std::map<int, std::function<void(UINT)>> watchers;
+    return watchers;
+}
+int g_next_watcher = 1;
+
+void notify_press(UINT vk) {
+    for (auto& [id, watcher] : press_watchers())
+        watcher(vk);
+}
 
 bool down(UINT vk) {
     return (async_key_state()[vk] & 0x80) != 0;
@@ -58,6 +71,7 @@ void key_event(UINT vk, bool is_down, char16_t packet = 0) {
     Lock lock = wm.lock();
     bool was_down = down(vk);
     if (vk != VK_PACKET) set_key(async_key_state(), vk, is_down);
+    if (is_down && vk != VK_PACKET) notify_press(vk);
     UINT mods = current_modifiers();
     if (is_down) {
         for (const HotKey& k : wm.hot_keys()) {
@@ -154,6 +168,7 @@ void mouse_event(MouseButton button, POINT screen, int kind /* 0 down, 1 up, -1 
         Lock lock = wm.lock();
         wm.cursor = screen;
         if (kind >= 0) set_key(async_key_state(), button_vk(button), kind == 0);
+        if (kind == 0) notify_press(button_vk(button));
         captured = wm.find(wm.capture) != nullptr;
         target = captured ? wm.capture : nullptr;
     }
@@ -272,6 +287,27 @@ POINT InputStream::screen_point(HWND hwnd, POINT client) {
 
 void InputStream::wait(DWORD milliseconds) {
     advance_input_time(milliseconds);
+}
+
+int watch_presses(std::function<void(UINT vk)> on_press) {
+    Lock lock = WindowManager::instance().lock();
+    int const id = g_next_watcher++;
+    press_watchers().emplace(id, std::move(on_press));
+    return id;
+}
+
+void unwatch_presses(int id) {
+    Lock lock = WindowManager::instance().lock();
+    press_watchers().erase(id);
+}
+
+std::vector<int> hot_key_ids(HWND hwnd) {
+    auto& wm = WindowManager::instance();
+    Lock lock = wm.lock();
+    std::vector<int> ids;
+    for (const HotKey& k : wm.hot_keys())
+        if (k.hwnd == hwnd) ids.push_back(k.id);
+    return ids;
 }
 
 } // namespace fk::window

@@ -10,7 +10,9 @@
 
 #include "platform/core/WinTypes.h"
 
+#include <functional>
 #include <string_view>
+#include <vector>
 
 namespace fk::window {
 
@@ -40,5 +42,15 @@ public:
     // Moves the clock the events are stamped with forward, e.g. to keep two clicks apart.
     void wait(win::DWORD milliseconds);
 };
+
+// Watches the stream for presses, from any thread: `on_press` gets the virtual key of every key
+// or mouse button that goes down (VK_LBUTTON, VK_RBUTTON ... for buttons), wherever it goes. It
+// runs on the injecting thread with the desktop locked, so it must only take note. Returns the id
+// for unwatch_presses.
+int watch_presses(std::function<void(win::UINT vk)> on_press);
+void unwatch_presses(int id);
+
+// The ids of the hot keys registered for a window, in registration order.
+std::vector<int> hot_key_ids(win::HWND hwnd);
 
 } // namespace fk::window

@@ -179,6 +179,7 @@ TEST_F(CaptureTest, SourceDialogChoosesPatternAndRate) {
         EXPECT_EQ(GetDlgItemText(dialog.hwnd(), IDC_TESTPATTERN_RATE), u"30");
         EXPECT_TRUE(dialog.pick(IDC_TESTPATTERN_PATTERN, u"Still colour bars"));
         EXPECT_TRUE(replace_text(dialog, IDC_TESTPATTERN_RATE, u"5"));
+        EXPECT_TRUE(dialog.pick(IDC_TESTPATTERN_AUDIO, u"44100 Hz"));
         EXPECT_TRUE(dialog.press(u"OK"));
     });
     {
@@ -191,6 +192,7 @@ TEST_F(CaptureTest, SourceDialogChoosesPatternAndRate) {
     ASSERT_TRUE(driver);
     EXPECT_EQ(driver->pattern(), TestPattern::StillBars);
     EXPECT_EQ(driver->frame_rate(), 5);
+    EXPECT_EQ(driver->audio_rate(), 44100);
     // A rate of 5 while preview asks every 20 ms: frames come 200 ms apart.
     ASSERT_TRUE(SendMessageW(window, WM_CAP_SET_PREVIEWRATE, 20, 0));
     ASSERT_TRUE(SendMessageW(window, WM_CAP_SET_PREVIEW, TRUE, 0));

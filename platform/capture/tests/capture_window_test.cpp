@@ -281,7 +281,8 @@ TEST_F(CaptureTest, SequenceSetupKeepsAllItsBytes) {
     HWND window = make_capture_window();
     CAPTUREPARMS parms;
     ASSERT_TRUE(SendMessageW(window, WM_CAP_GET_SEQUENCE_SETUP, sizeof parms, LPARAM(&parms)));
-    EXPECT_EQ(parms.vKeyAbort, UINT(VK_ESCAPE));
+    EXPECT_EQ(parms.vKeyAbort, 0u);
+    EXPECT_EQ(parms.dwRequestMicroSecPerFrame, 66667u);
     std::array<std::uint8_t, sizeof(CAPTUREPARMS)> written;
     for (std::size_t i = 0; i < written.size(); ++i)
         written[i] = std::uint8_t(i * 7 + 1);

@@ -3,7 +3,10 @@
 // while it streams.
 
 #include "platform/capture/CaptureWindow.h"
+#include "platform/capture/AlsaSource.h"
 #include "platform/capture/V4l2Driver.h"
+#include "platform/capture/avi/RiffReader.h"
+#include "platform/capture/avi/tests/AviTestSupport.h"
 #include "platform/capture/tests/CaptureTestSupport.h"
 #include "platform/capture/tests/ReplayDevice.h"
 #include "platform/clipboard/Clipboard.h"
@@ -13,6 +16,7 @@
 #include <jpeglib.h>
 
 #include <atomic>
+#include <fstream>
 #include <cstdio>
 
 namespace fk::capture::testing {
@@ -319,6 +323,146 @@ TEST_F(V4l2Test, ADeviceThatGoesAwayStopsPreviewAndLaterMessagesAnswerFalse) {
     EXPECT_FALSE(SendMessageW(window, WM_CAP_GRAB_FRAME_NOSTOP, 0, 0));
     EXPECT_FALSE(SendMessageW(window, WM_CAP_GET_STATUS, sizeof status, LPARAM(&status)));
     DestroyWindow(window);
+}
+
+// ---- Recording -----------------------------------------------------------------------------------
+
+std::atomic<int> g_begins{0};
+std::atomic<int> g_ends{0};
+
+LRESULT count_recording(HWND, int id, const char*) {
+    if (id == IDS_CAP_BEGIN) ++g_begins;
+    if (id == IDS_CAP_END) ++g_ends;
+    return TRUE;
+}
+
+TEST_F(V4l2Test, AMotionJpegCamerasFramesAreRecordedAsTheyCame) {
+    auto node = camera();
+    node->formats = {V4L2_PIX_FMT_MJPEG};
+    node->format = V4L2_PIX_FMT_MJPEG;
+    std::vector<std::uint8_t> const jpeg = jpeg_frame({320, 240});
+    node->payloads = {jpeg};
+    node->frame_interval_ms = 20;
+    add_node("/dev/video0", node);
+    HWND window = make_capture_window();
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_DRIVER_CONNECT, 0, 0));
+    RecordingAgent agent([](ModalWindow& dialog) {
+        EXPECT_TRUE(dialog.pick(IDC_COMPRESSION_CODEC, u"MJPEG"));
+        EXPECT_TRUE(dialog.press(u"OK"));
+    });
+    {
+        ScopedUiAgent scope(agent);
+        ASSERT_TRUE(SendMessageW(window, WM_CAP_DLG_VIDEOCOMPRESSION, 0, 0));
+    }
+    g_begins = g_ends = 0;
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_SET_CALLBACK_STATUS, 0, LPARAM(&count_recording)));
+    CAPTUREPARMS parms;
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_GET_SEQUENCE_SETUP, sizeof parms, LPARAM(&parms)));
+    parms.dwRequestMicroSecPerFrame = 50000;
+    parms.fYield = TRUE;
+    parms.fAbortLeftMouse = parms.fAbortRightMouse = FALSE;
+    parms.fLimitEnabled = TRUE;
+    parms.wTimeLimit = 1;
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_SET_SEQUENCE_SETUP, sizeof parms, LPARAM(&parms)));
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_SEQUENCE, 0, 0));
+    ASSERT_TRUE(pump_until([] { return g_ends.load() > 0; }, 10000));
+    EXPECT_EQ(g_begins.load(), 1);
+    EXPECT_EQ(g_ends.load(), 1);
+
+    auto const path = m_home / "drive_c" / "CAPTURE.AVI";
+    auto info = avi::read_avi(path);
+    ASSERT_TRUE(info.has_value()) << core::to_utf8(info.error().description);
+    ASSERT_TRUE(info->idx1);
+    std::ifstream file(path, std::ios::binary);
+    int stored = 0;
+    for (const avi::IndexEntry& entry : *info->idx1) {
+        if (entry.size == 0) continue;
+        std::vector<std::uint8_t> bytes(entry.size);
+        file.seekg(std::streamoff(entry.offset + 8));
+        file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+        EXPECT_EQ(bytes, jpeg) << "chunk at " << entry.offset;
+        ++stored;
+    }
+    EXPECT_GE(stored, 15);
+    auto probe = avi::test::ffprobe(path);
+    ASSERT_TRUE(probe.ok) << probe.errors;
+    EXPECT_EQ(probe.stream("video")->codec_name, "mjpeg");
+    EXPECT_EQ(probe.stream("video")->fields.at("nb_frames"), "20");
+    EXPECT_EQ(avi::test::ffmpeg_decode_errors(path), "");
+}
+
+TEST_F(V4l2Test, ACameraThatGoesAwayEndsTheCaptureAndKeepsItsFile) {
+    auto node = camera();
+    node->frame_interval_ms = 10;
+    node->lose_after = 40;
+    add_node("/dev/video0", node);
+    HWND window = make_capture_window();
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_DRIVER_CONNECT, 0, 0));
+    g_begins = g_ends = 0;
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_SET_CALLBACK_STATUS, 0, LPARAM(&count_recording)));
+    CAPTUREPARMS parms;
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_GET_SEQUENCE_SETUP, sizeof parms, LPARAM(&parms)));
+    parms.dwRequestMicroSecPerFrame = 50000;
+    parms.fYield = TRUE;
+    parms.fAbortLeftMouse = parms.fAbortRightMouse = FALSE;
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_SET_SEQUENCE_SETUP, sizeof parms, LPARAM(&parms)));
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_SEQUENCE, 0, 0));
+    ASSERT_TRUE(pump_until([] { return g_ends.load() > 0; }, 10000));
+    pump_for(50);
+    EXPECT_EQ(g_begins.load(), 1);
+    EXPECT_EQ(g_ends.load(), 1);
+    auto const path = m_home / "drive_c" / "CAPTURE.AVI";
+    auto info = avi::read_avi(path);
+    ASSERT_TRUE(info.has_value()) << core::to_utf8(info.error().description);
+    EXPECT_GE(info->chunk_count(0), 1u);
+    auto probe = avi::test::ffprobe(path);
+    ASSERT_TRUE(probe.ok) << probe.errors;
+    EXPECT_EQ(avi::test::ffmpeg_decode_errors(path), "");
+}
+
+TEST_F(V4l2Test, TheSoundDevicePickedInTheSourceDialogIsRecorded) {
+    // ALSA's "null" PCM records silence on any machine; a real capture device works the same way.
+    auto const devices = alsa_capture_devices();
+    auto const null_device = std::find_if(devices.begin(), devices.end(), [](const AlsaDevice& d) { return d.name == "null"; });
+    if (null_device == devices.end()) GTEST_SKIP() << "ALSA lists no null capture device here";
+    int const item = int(null_device - devices.begin()) + 1; // after "(None)"
+    auto node = camera();
+    node->frame_interval_ms = 20;
+    add_node("/dev/video0", node);
+    HWND window = make_capture_window();
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_DRIVER_CONNECT, 0, 0));
+    RecordingAgent agent([item](ModalWindow& dialog) {
+        EXPECT_TRUE(dialog.pick(IDC_V4L2_AUDIO, item));
+        EXPECT_TRUE(dialog.press(u"OK"));
+    });
+    {
+        ScopedUiAgent scope(agent);
+        ASSERT_TRUE(SendMessageW(window, WM_CAP_DLG_VIDEOSOURCE, 0, 0));
+    }
+    EXPECT_EQ(dynamic_cast<V4l2Driver*>(CaptureWindow::from(window)->driver())->audio_device(), "null");
+    g_begins = g_ends = 0;
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_SET_CALLBACK_STATUS, 0, LPARAM(&count_recording)));
+    CAPTUREPARMS parms;
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_GET_SEQUENCE_SETUP, sizeof parms, LPARAM(&parms)));
+    parms.dwRequestMicroSecPerFrame = 50000;
+    parms.fYield = TRUE;
+    parms.fCaptureAudio = TRUE;
+    parms.fAbortLeftMouse = parms.fAbortRightMouse = FALSE;
+    parms.fLimitEnabled = TRUE;
+    parms.wTimeLimit = 1;
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_SET_SEQUENCE_SETUP, sizeof parms, LPARAM(&parms)));
+    ASSERT_TRUE(SendMessageW(window, WM_CAP_SEQUENCE, 0, 0));
+    ASSERT_TRUE(pump_until([] { return g_ends.load() > 0; }, 10000));
+    auto const path = m_home / "drive_c" / "CAPTURE.AVI";
+    auto probe = avi::test::ffprobe(path);
+    ASSERT_TRUE(probe.ok) << probe.errors;
+    const auto* audio = probe.stream("audio");
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->codec_name, "pcm_s16le");
+    EXPECT_EQ(audio->fields.at("sample_rate"), "22050");
+    auto tracks = avi::test::mediainfo(path);
+    EXPECT_NEAR(std::atof(tracks["Audio"]["Duration"].c_str()), 1.0, 0.2);
+    EXPECT_EQ(tracks["Video"]["FrameCount"], "20");
 }
 
 } // namespace
