@@ -1,0 +1,1 @@
+#include "video_capture/export/FrameExport.h"
