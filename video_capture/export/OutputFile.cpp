@@ -15,8 +15,10 @@ namespace {
 // A name no other writer uses: the process, a counter and the target's own name.
 std::filesystem::path temporary_name(const std::filesystem::path& target) {
     static std::atomic<unsigned> counter{0};
-    std::string name = "." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                       std::to_string(counter.fetch_add(1)) + ".part";
+    // A long target name is shortened so that the temporary one still fits the file system's limit.
+    std::string const base = target.filename().string().substr(0, 128);
+    std::string name = "." + base + "." + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1)) +
+                       ".part";
     return target.parent_path() / name;
 }
 

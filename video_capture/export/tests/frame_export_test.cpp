@@ -98,6 +98,19 @@ TEST_F(ExportTest, AFrame161PixelsWideIsEncodedWhole) {
     expect_bars(*image, number);
 }
 
+// The file is written under a temporary name first: a name near the file system's limit still works,
+// and an earlier file of that name is replaced.
+TEST_F(ExportTest, ALongFileNameIsSavedAndReplacesAnEarlierFile) {
+    HWND capture = connect();
+    std::string const name = std::string(240, 'n') + ".jpg";
+    std::ofstream(drive_c() / name) << "earlier";
+    ASSERT_EQ(SaveFrameJPG(capture, site, "c:\\" + name, 75), TRUE);
+    auto image = decode_with_djpeg(drive_c() / name);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(frame_number_of(*image), current_frame(capture));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drive_c()), {}), 1);
+}
+
 TEST_F(ExportTest, AMissingFolderFiresTheErrorAndFails) {
     HWND capture = connect();
     EXPECT_EQ(SaveFrameJPG(capture, site, "c:\\missing\\frame.jpg", 75), FALSE);
