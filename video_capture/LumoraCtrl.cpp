@@ -1,7 +1,6 @@
 #include "video_capture/LumoraCtrl.h"
 
 #include "platform/framework/Dialog.h"
-#include "platform/framework/PictureHolder.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/window/LastError.h"
 #include "platform/window/widgets/MessageBox.h"
@@ -559,25 +558,29 @@ void CLumoraCtrl::fire_error(fk::core::SCODE scode, const char* description) {
     FireError(scode, description);
 }
 
-// FIXME: the frame export library has its interface but no implementation yet; these answer as
-// without a frame until it lands.
+// The frame export library does the work; it gets the capture window only while it exists.
 BOOL CLumoraCtrl::CopyFrame() {
-    return FALSE;
+    return lumora::CopyFrame(HasCaptureWindow() ? m_hWndCap : nullptr);
 }
-BOOL CLumoraCtrl::SaveFrame(std::u16string) {
-    return FALSE;
+
+BOOL CLumoraCtrl::SaveFrame(std::u16string filename) {
+    return lumora::SaveFrame(HasCaptureWindow() ? m_hWndCap : nullptr, fk::core::to_utf8(filename));
 }
+
 fk::com::ComPtr<fk::com::IDispatch> CLumoraCtrl::GrabFrame() {
-    CPictureHolder picture;
-    picture.CreateEmpty();
-    return picture.GetPictureDispatch();
+    return lumora::GrabFrame(HasCaptureWindow() ? m_hWndCap : nullptr, *this);
 }
-BOOL CLumoraCtrl::SaveFrameJPG(std::u16string, std::int32_t) {
-    return FALSE;
+
+BOOL CLumoraCtrl::SaveFrameJPG(std::u16string filename, std::int32_t quality) {
+    return lumora::SaveFrameJPG(HasCaptureWindow() ? m_hWndCap : nullptr, *this, fk::core::to_utf8(filename), quality);
 }
-fk::core::Result<BOOL> CLumoraCtrl::UploadFrame(std::u16string, std::u16string, std::u16string, std::u16string, std::u16string,
-                                                std::int32_t, std::int32_t) {
-    return FALSE;
+
+fk::core::Result<BOOL> CLumoraCtrl::UploadFrame(std::u16string server, std::u16string username,
+                                                std::u16string password, std::u16string path,
+                                                std::u16string filename, std::int32_t port, std::int32_t quality) {
+    using fk::core::to_utf8;
+    return lumora::UploadFrame(HasCaptureWindow() ? m_hWndCap : nullptr, *this, to_utf8(server), to_utf8(username),
+                               to_utf8(password), to_utf8(path), to_utf8(filename), port, quality);
 }
 
 } // namespace lumora

@@ -85,7 +85,7 @@ protected:
                                                       : std::filesystem::temp_directory_path();
         auto home = base / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(home);
-        std::filesystem::create_directories(home);
+        std::filesystem::create_directories(home / "drive_c");
         setenv("FORMKIT_HOME", home.c_str(), 1);
         m_home = home;
         // Only the test pattern, whatever cameras the machine has.
@@ -825,6 +825,42 @@ TEST_F(LumoraNotices, TheControlWindowGoingAwayTearsDownBothWindows) {
     EXPECT_FALSE(IsWindow(cap));
     EXPECT_FALSE(IsWindow(ipc));
     EXPECT_TRUE(get_bool(control.get(), u"Connected")); // kept
+}
+
+// ---- Frames out through the control ----
+
+TEST_F(Lumora, FramesGoOutThroughTheControlAndProcessFrameComesFirst) {
+    auto control = create();
+    ASSERT_TRUE(control);
+    RecordingHost& host = activate(control.get());
+    // Disconnected: nothing, no event, a picture without image.
+    EXPECT_FALSE(call_bool(control.get(), u"SaveFrameJPG", {Variant(u"c:\\none.jpg"), Variant(80)}));
+    EXPECT_FALSE(std::filesystem::exists(m_home / "drive_c" / "none.jpg"));
+    auto empty = call_method(control.get(), u"GrabFrame");
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(host.events.empty());
+
+    connect(control.get());
+    EXPECT_TRUE(call_bool(control.get(), u"CopyFrame"));
+    EXPECT_TRUE(call_bool(control.get(), u"SaveFrame", {Variant(u"c:\\frame.bmp")}));
+    EXPECT_TRUE(std::filesystem::exists(m_home / "drive_c" / "frame.bmp"));
+    auto picture = call_method(control.get(), u"GrabFrame");
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(host.events.empty()); // only SaveFrameJPG raises ProcessFrame
+    EXPECT_TRUE(call_bool(control.get(), u"SaveFrameJPG", {Variant(u"c:\\frame.jpg"), Variant(80)}));
+    ASSERT_EQ(host.events.size(), 1u);
+    EXPECT_EQ(host.events[0].name, u"ProcessFrame");
+    EXPECT_EQ(host.events[0].id, 3);
+    EXPECT_NE(host.events[0].args.at(0).i4(), 0);
+    std::string command = "/usr/bin/python3 -c \"from PIL import Image; import sys; print(*Image.open(sys.argv[1]).size)\" " +
+                          (m_home / "drive_c" / "frame.jpg").string();
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[64] = {};
+        if (fgets(buffer, sizeof buffer, pipe)) output = buffer;
+        pclose(pipe);
+    }
+    EXPECT_EQ(output, "320 240\n");
 }
 
 // ---- Painting ----
