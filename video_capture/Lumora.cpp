@@ -50,6 +50,33 @@ fk::gdi::Surface camera(int scale, std::uint32_t background) {
     return image;
 }
 
+// LUMORALib: the dispatch and event interfaces as the control's dispatch map declares them, with
+// their help strings, and the control class, marked as a creatable control.
+std::shared_ptr<const fk::com::TypeLibrary> lumora_type_library() {
+    using namespace fk::com;
+    const auto& table = CLumoraCtrl::dispatch_map();
+    auto dispatch = std::make_shared<InterfaceDescription>(*table.interface_description());
+    dispatch->description = u"Dispatch interface for Lumora Control";
+    auto events = std::make_shared<InterfaceDescription>(*table.events_description());
+    events->description = u"Event interface for Lumora Control";
+    auto coclass = std::make_shared<CoclassDescription>();
+    coclass->clsid = kLumoraClsid;
+    coclass->name = u"Lumora";
+    coclass->flags = CoclassFlag::Creatable | CoclassFlag::Control;
+    coclass->default_interface = dispatch;
+    coclass->default_events = events;
+    coclass->description = u"Lumora Control";
+    auto library = std::make_shared<TypeLibrary>();
+    library->guid = kLumoraLibrary;
+    library->name = u"LUMORALib";
+    library->major_version = kLumoraLibraryMajor;
+    library->minor_version = kLumoraLibraryMinor;
+    library->description = u"Lumora ActiveX Control module";
+    library->interfaces = {dispatch, events};
+    library->coclasses = {coclass};
+    return library;
+}
+
 class CLumoraApp final : public COleControlModule {
 public:
     CLumoraApp() {
@@ -58,7 +85,7 @@ public:
         add_icon(IDI_ABOUTDLL, camera(2, 0xFF00FF));
         add_bitmap(IDB_LUMORA, camera(1, 0xC0C0C0));
         set_type_library({kLumoraLibrary, kLumoraLibraryMajor, kLumoraLibraryMinor, u"LUMORALib",
-                          u"Lumora ActiveX Control module", u"Lumora.hlp"});
+                          u"Lumora ActiveX Control module", u"Lumora.hlp", lumora_type_library()});
         VersionInfoResource version;
         version.file_version[0] = version.product_version[0] = 2;
         version.file_version[1] = version.product_version[1] = 2;

@@ -62,6 +62,9 @@ struct TypeLibraryResource {
     std::u16string name;        // LUMORALib
     std::u16string help_string; // the library's description, registered as its name
     std::u16string help_file;
+    // What the library describes (interfaces with their help strings, classes with their flags);
+    // null when the module describes its classes only through their dispatch maps.
+    std::shared_ptr<const com::TypeLibrary> contents;
 };
 
 // The module's version resource: numeric file and product versions and the usual strings.

@@ -241,6 +241,29 @@ TEST_F(Lumora, ModuleCarriesItsVersionBitmapAndDescribesItsInterfaces) {
     ASSERT_TRUE(module->type_library());
     EXPECT_EQ(module->type_library()->name, u"LUMORALib");
     EXPECT_EQ(module->type_library()->help_file, u"Lumora.hlp");
+    EXPECT_EQ(module->type_library()->help_string, u"Lumora ActiveX Control module");
+    // The library's contents: both interfaces with their help strings, the class marked as a
+    // creatable control with them as its defaults.
+    const auto& library = module->type_library()->contents;
+    ASSERT_TRUE(library);
+    EXPECT_EQ(library->guid, kLumoraLibrary);
+    EXPECT_EQ(library->version_string(), u"1.0");
+    const InterfaceDescription* dispatch = library->find_interface(kLumoraDispatch);
+    const InterfaceDescription* events = library->find_interface(u"_DLumoraEvents");
+    ASSERT_TRUE(dispatch && events);
+    EXPECT_EQ(dispatch->description, u"Dispatch interface for Lumora Control");
+    EXPECT_EQ(events->description, u"Event interface for Lumora Control");
+    EXPECT_EQ(events->iid, kLumoraEvents);
+    const CoclassDescription* coclass = library->find_coclass(u"Lumora");
+    ASSERT_NE(coclass, nullptr);
+    EXPECT_EQ(coclass->clsid, kLumoraClsid);
+    EXPECT_EQ(coclass->description, u"Lumora Control");
+    EXPECT_TRUE(has_flag(coclass->flags, CoclassFlag::Control));
+    EXPECT_TRUE(has_flag(coclass->flags, CoclassFlag::Creatable));
+    EXPECT_EQ(coclass->default_interface.get(), dispatch);
+    EXPECT_EQ(coclass->default_events.get(), events);
+    EXPECT_EQ(dispatch->find(u"GrabFrame")->result.user_type, u"Picture");
+    EXPECT_EQ(dispatch->find(u"CaptureRate")->dispid, 15);
 
     auto control = create();
     ASSERT_TRUE(control);
