@@ -1,11 +1,15 @@
-// regctl register MODULE | unregister MODULE | list | set KEY NAME VALUE
+// regctl register MODULE | unregister MODULE | list | set KEY NAME VALUE | version MODULE
 // Registers a control module in the registry of $FORMKIT_HOME by calling its own entry points,
 // and prints the result code of each entry point it calls; `set` writes one string value (the
-// regional settings under "Control Panel\International", for example).
+// regional settings under "Control Panel\International", for example); `version` prints a control
+// module's version resource.
 #include "platform/automation/ModuleLoader.h"
 #include "platform/automation/Registration.h"
 #include "platform/automation/Registry.h"
 #include "platform/core/String.h"
+#include "platform/framework/ControlModule.h"
+
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <string>
@@ -20,7 +24,8 @@ int usage() {
     std::fprintf(stderr, "usage: regctl register MODULE\n"
                          "       regctl unregister MODULE\n"
                          "       regctl list\n"
-                         "       regctl set KEY NAME VALUE\n");
+                         "       regctl set KEY NAME VALUE\n"
+                         "       regctl version MODULE\n");
     return 2;
 }
 
@@ -76,12 +81,41 @@ int set_value(const char* key, const char* name, const char* value) {
     return 0;
 }
 
+// The version resource of a framework control module: numeric versions, then its strings.
+int print_version(const std::string& path) {
+    auto module = Module::open(path);
+    if (!module) {
+        std::fprintf(stderr, "regctl: %s\n", fk::core::to_utf8(module.error().description).c_str());
+        return 1;
+    }
+    // The module is loaded now; its module object is found by its load address.
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    void* entry = handle ? dlsym(handle, "DllGetClassObject") : nullptr;
+    if (handle) dlclose(handle);
+    auto* object = entry ? fk::framework::module_of_instance(fk::framework::instance_of_address(entry)) : nullptr;
+    if (!object || !object->version_info()) {
+        std::fprintf(stderr, "regctl: %s has no version resource\n", path.c_str());
+        return 1;
+    }
+    const auto& info = *object->version_info();
+    auto dotted = [](const std::uint16_t (&v)[4]) {
+        return std::to_string(v[0]) + "." + std::to_string(v[1]) + "." + std::to_string(v[2]) + "." +
+               std::to_string(v[3]);
+    };
+    std::printf("FileVersion: %s\n", dotted(info.file_version).c_str());
+    std::printf("ProductVersion: %s\n", dotted(info.product_version).c_str());
+    for (const auto& [name, value] : info.strings)
+        std::printf("%s = %s\n", fk::core::to_utf8(name).c_str(), fk::core::to_utf8(value).c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     std::string_view command = argv[1];
     if (command == "list" && argc == 2) return list();
+    if (command == "version" && argc == 3) return print_version(argv[2]);
     if (command == "set" && argc == 5) return set_value(argv[2], argv[3], argv[4]);
     if ((command == "register" || command == "unregister") && argc == 3)
         return run_registration(argv[2], command == "register");
