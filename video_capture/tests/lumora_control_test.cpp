@@ -641,6 +641,33 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementCase{"large_scaled", true, 640, 480, RECT{0, 0, 320, 240}}),
     [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
 
+TEST_F(Lumora, DriverDialogsOpenAndTheFormatDialogReplacesTheWindow) {
+    auto control = create();
+    ASSERT_TRUE(control);
+    activate(control.get());
+    ASSERT_TRUE(put_property(control.get(), u"PreviewScale", Variant(false)));
+    int step = 0;
+    RecordingAgent agent([&](ModalWindow& w) {
+        if (step++ == 0) EXPECT_TRUE(w.pick(fk::capture::IDC_VIDEOFORMAT_SIZE, u"160 x 120"));
+        EXPECT_TRUE(w.press(fk::win::IDOK));
+    });
+    ScopedUiAgent scope(agent);
+    // Without a capture window no dialog opens, the compression dialog included.
+    EXPECT_FALSE(call_bool(control.get(), u"ShowVideoCompressionDlg"));
+    EXPECT_TRUE(agent.seen.empty());
+    connect(control.get());
+    EXPECT_EQ(placement(control.get()), (RECT{0, 0, 320, 240}));
+    EXPECT_TRUE(call_bool(control.get(), u"ShowVideoFormatDlg"));
+    EXPECT_EQ(placement(control.get()), (RECT{80, 60, 240, 180})); // the new size, centred
+    EXPECT_TRUE(call_bool(control.get(), u"ShowVideoSourceDlg"));
+    EXPECT_TRUE(call_bool(control.get(), u"ShowVideoCompressionDlg")); // no capability needed
+    EXPECT_FALSE(call_bool(control.get(), u"ShowVideoDisplayDlg"));     // the driver has none: not opened
+    ASSERT_EQ(agent.seen.size(), 3u);
+    EXPECT_EQ(agent.seen[0].caption, u"Video Format");
+    EXPECT_EQ(agent.seen[1].caption, u"Test Pattern Source");
+    EXPECT_EQ(agent.seen[2].caption, u"Video Compression");
+}
+
 TEST_F(Lumora, SetVideoFormatChangesOnlyTheSizeGiven) {
     auto control = create();
     ASSERT_TRUE(control);
