@@ -668,6 +668,23 @@ TEST_F(Lumora, DriverDialogsOpenAndTheFormatDialogReplacesTheWindow) {
     EXPECT_EQ(agent.seen[2].caption, u"Video Compression");
 }
 
+TEST_F(Lumora, SwitchingScalingWhileConnectedPlacesTheWindowAgain) {
+    auto control = create();
+    ASSERT_TRUE(control);
+    activate(control.get());
+    connect(control.get());
+    ASSERT_TRUE(call_bool(control.get(), u"SetVideoFormat", {Variant(160), Variant(120)}));
+    EXPECT_EQ(placement(control.get()), (RECT{0, 0, 320, 240}));
+    ASSERT_TRUE(put_property(control.get(), u"PreviewScale", Variant(false)));
+    EXPECT_EQ(placement(control.get()), (RECT{80, 60, 240, 180}));
+    fk::win::CAPSTATUS status{};
+    ASSERT_TRUE(fk::win::SendMessage(capture_window_of(control.get()), fk::win::WM_CAP_GET_STATUS, sizeof status,
+                                     reinterpret_cast<fk::win::LPARAM>(&status)));
+    EXPECT_FALSE(status.fScale);
+    ASSERT_TRUE(put_property(control.get(), u"PreviewScale", Variant(true)));
+    EXPECT_EQ(placement(control.get()), (RECT{0, 0, 320, 240}));
+}
+
 TEST_F(Lumora, SetVideoFormatChangesOnlyTheSizeGiven) {
     auto control = create();
     ASSERT_TRUE(control);
