@@ -106,9 +106,10 @@ public:
 
     BOOL UpdateRegistry(BOOL bRegister) override {
         if (bRegister)
-            return AfxOleRegisterControlClass(AfxGetInstanceHandle(), m_clsid, m_lpszProgID, IDS_LUMORA, IDB_LUMORA,
-                                              afxRegInsertable | afxRegApartmentThreading, kLumoraMiscStatus,
-                                              kLumoraLibrary, kLumoraLibraryMajor, kLumoraLibraryMinor);
+            return AfxOleRegisterControlClass(AfxGetInstanceHandle(), m_clsid, m_lpszProgID, IDS_LUMORA,
+                                              IDB_LUMORA, afxRegInsertable | afxRegApartmentThreading,
+                                              kLumoraMiscStatus, kLumoraLibrary, kLumoraLibraryMajor,
+                                              kLumoraLibraryMinor);
         return AfxOleUnregisterClass(m_clsid, m_lpszProgID);
     }
 };

@@ -28,16 +28,20 @@ constexpr const char* kHotKeyAtom = "LumoraHotKeyAtom";
 
 std::unique_ptr<DispatchMap<CLumoraCtrl>> build_dispatch_map() {
     using C = CLumoraCtrl;
-    auto map = std::make_unique<DispatchMap<C>>(u"_DLumora", kLumoraDispatch, u"_DLumoraEvents", kLumoraEvents);
+    auto map =
+        std::make_unique<DispatchMap<C>>(u"_DLumora", kLumoraDispatch, u"_DLumoraEvents", kLumoraEvents);
     map->property_member(u"CapAbortLeftMouse", dispidCapAbortLeftMouse, VT_BOOL, &C::m_capAbortLeftMouse);
     map->property_member(u"CapAbortRightMouse", dispidCapAbortRightMouse, VT_BOOL, &C::m_capAbortRightMouse);
-    map->property_member(u"CapTimeLimitEnabled", dispidCapTimeLimitEnabled, VT_BOOL, &C::m_capTimeLimitEnabled);
+    map->property_member(u"CapTimeLimitEnabled", dispidCapTimeLimitEnabled, VT_BOOL,
+                         &C::m_capTimeLimitEnabled);
     map->property_member(u"CapTimeLimit", dispidCapTimeLimit, VT_I4, &C::m_capTimeLimit);
     map->property_member(u"CapAbortESCKey", dispidCapAbortESCKey, VT_BOOL, &C::m_capAbortESCKey);
-    map->property_notify(u"CapFilename", dispidCapFilename, VT_BSTR, &C::m_capFilename, &C::OnCapFilenameChanged);
+    map->property_notify(u"CapFilename", dispidCapFilename, VT_BSTR, &C::m_capFilename,
+                         &C::OnCapFilenameChanged);
     map->property_notify(u"PreviewScale", dispidPreviewScale, VT_BOOL, &C::m_previewScale,
                          &C::OnPreviewScaleChanged);
-    map->property_notify(u"PreviewRate", dispidPreviewRate, VT_I4, &C::m_previewRate, &C::OnPreviewRateChanged);
+    map->property_notify(u"PreviewRate", dispidPreviewRate, VT_I4, &C::m_previewRate,
+                         &C::OnPreviewRateChanged);
     map->property_notify(u"CaptureAudio", dispidCaptureAudio, VT_BOOL, &C::m_captureAudio,
                          &C::OnCaptureAudioChanged);
     map->property_notify(u"DriverNumber", dispidDriverNumber, VT_I4, &C::m_driverNumber,
@@ -47,15 +51,18 @@ std::unique_ptr<DispatchMap<CLumoraCtrl>> build_dispatch_map() {
     map->property_notify(u"Connected", dispidConnected, VT_BOOL, &C::m_connected, &C::OnConnectedChanged);
     map->property_notify(u"Preview", dispidPreview, VT_BOOL, &C::m_preview, &C::OnPreviewChanged);
     map->property_notify(u"Overlay", dispidOverlay, VT_BOOL, &C::m_overlay, &C::OnOverlayChanged);
-    map->property_notify(u"CaptureRate", dispidCaptureRate, VT_I4, &C::m_captureRate, &C::OnCaptureRateChanged);
+    map->property_notify(u"CaptureRate", dispidCaptureRate, VT_I4, &C::m_captureRate,
+                         &C::OnCaptureRateChanged);
     map->property_notify(u"PercentDropForError", dispidPercentDropForError, VT_I4, &C::m_percentDropForError,
                          &C::OnPercentDropForErrorChanged);
     map->property(u"DriverHasOverlay", dispidDriverHasOverlay, VT_BOOL, &C::GetDriverHasOverlay);
     map->property(u"GetNumDrivers", dispidGetNumDrivers, VT_I4, &C::GetGetNumDrivers);
-    map->property(u"DriverHasVideoFormatDlg", dispidDriverHasVideoFormatDlg, VT_BOOL, &C::GetDriverHasVideoFormatDlg);
+    map->property(u"DriverHasVideoFormatDlg", dispidDriverHasVideoFormatDlg, VT_BOOL,
+                  &C::GetDriverHasVideoFormatDlg);
     map->property(u"DriverHasVideoDisplayDlg", dispidDriverHasVideoDisplayDlg, VT_BOOL,
                   &C::GetDriverHasVideoDisplayDlg);
-    map->property(u"DriverHasVideoSourceDlg", dispidDriverHasVideoSourceDlg, VT_BOOL, &C::GetDriverHasVideoSourceDlg);
+    map->property(u"DriverHasVideoSourceDlg", dispidDriverHasVideoSourceDlg, VT_BOOL,
+                  &C::GetDriverHasVideoSourceDlg);
 
     map->method(u"CopyFrame", dispidCopyFrame, VT_BOOL, &C::CopyFrame);
     map->method(u"SaveFrame", dispidSaveFrame, VT_BOOL, &C::SaveFrame, {param(u"filename", VT_BSTR)});
@@ -72,14 +79,16 @@ std::unique_ptr<DispatchMap<CLumoraCtrl>> build_dispatch_map() {
     map->method(u"ShowVideoSourceDlg", dispidShowVideoSourceDlg, VT_BOOL, &C::ShowVideoSourceDlg);
     map->method(u"GetDriverDescription", dispidGetDriverDescription, VT_BSTR, &C::GetDriverDescription,
                 {param(u"id", VT_I4)});
-    map->method(u"ShowVideoCompressionDlg", dispidShowVideoCompressionDlg, VT_BOOL, &C::ShowVideoCompressionDlg);
+    map->method(u"ShowVideoCompressionDlg", dispidShowVideoCompressionDlg, VT_BOOL,
+                &C::ShowVideoCompressionDlg);
     map->method(u"SetVideoFormat", dispidSetVideoFormat, VT_BOOL, &C::SetVideoFormat,
                 {param(u"width", VT_I4), param(u"height", VT_I4)});
     map->method(u"GetCapStatus", dispidGetCapStatus, VT_BOOL, &C::GetCapStatus,
                 {param(u"ImageWidth", VT_I4, ByRef::Yes), param(u"ImageHeight", VT_I4, ByRef::Yes),
                  param(u"CurrentVideoFrame", VT_I4, ByRef::Yes),
                  param(u"CurrentVideoFramesDropped", VT_I4, ByRef::Yes),
-                 param(u"CurrentTimeElapsedMS", VT_I4, ByRef::Yes), param(u"fCapturingNow", VT_BOOL, ByRef::Yes)});
+                 param(u"CurrentTimeElapsedMS", VT_I4, ByRef::Yes),
+                 param(u"fCapturingNow", VT_BOOL, ByRef::Yes)});
     map->method(u"GrabFrame", dispidGrabFrame, VT_DISPATCH, &C::GrabFrame).result.user_type = u"Picture";
     map->method(u"SaveFrameJPG", dispidSaveFrameJPG, VT_BOOL, &C::SaveFrameJPG,
                 {param(u"filename", VT_BSTR), param(u"quality", VT_I4)});
@@ -88,7 +97,8 @@ std::unique_ptr<DispatchMap<CLumoraCtrl>> build_dispatch_map() {
                  param(u"path", VT_BSTR), param(u"filename", VT_BSTR), param(u"port", VT_I4),
                  param(u"quality", VT_I4)});
     map->method(u"AllocFile", dispidAllocFile, VT_BOOL, &C::AllocFile, {param(u"size", VT_I4)});
-    map->method(u"GetDriverName", dispidGetDriverName, VT_BSTR, &C::GetDriverName, {param(u"driver_index", VT_I4)});
+    map->method(u"GetDriverName", dispidGetDriverName, VT_BSTR, &C::GetDriverName,
+                {param(u"driver_index", VT_I4)});
     map->stock_about_box();
 
     map->event(u"CaptureStart", eventidCaptureStart);
@@ -331,7 +341,8 @@ fk::core::Status CLumoraCtrl::OnConnectedChanged() {
     m_hWndCap = capCreateCaptureWindowA("", m_dwCreateStyle | WS_CHILD, 0, 0, 100, 100, m_hWnd, 1);
     if (!m_hWndCap) {
         char* lpMsgBuf = nullptr;
-        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                           FORMAT_MESSAGE_IGNORE_INSERTS,
                        nullptr, GetLastError(), 0x400, reinterpret_cast<char*>(&lpMsgBuf), 0, nullptr);
         MessageBoxA(m_hWnd, lpMsgBuf ? lpMsgBuf : "", "CaptureCreate error", MB_ICONINFORMATION | MB_OK);
         LocalFree(lpMsgBuf);
@@ -419,14 +430,15 @@ BOOL CLumoraCtrl::ShowVideoCompressionDlg() {
 BOOL CLumoraCtrl::SetVideoFormat(std::int32_t width, std::int32_t height) {
     DWORD const dwSize = DWORD(SendToCapture(WM_CAP_GET_VIDEOFORMAT, 0, 0));
     if (dwSize == 0) return FALSE;
-    std::unique_ptr<unsigned char[], decltype(&std::free)> buffer(static_cast<unsigned char*>(std::malloc(dwSize)),
-                                                                 &std::free);
+    std::unique_ptr<unsigned char[], decltype(&std::free)> buffer(
+        static_cast<unsigned char*>(std::malloc(dwSize)), &std::free);
     if (!buffer) return FALSE;
     SendToCapture(WM_CAP_GET_VIDEOFORMAT, dwSize, reinterpret_cast<LPARAM>(buffer.get()));
     auto* header = reinterpret_cast<BITMAPINFOHEADER*>(buffer.get());
     if (height != 0) header->biHeight = height;
     if (width != 0) header->biWidth = width;
-    BOOL result = SendToCapture(WM_CAP_SET_VIDEOFORMAT, dwSize, reinterpret_cast<LPARAM>(buffer.get())) ? TRUE : FALSE;
+    BOOL result =
+        SendToCapture(WM_CAP_SET_VIDEOFORMAT, dwSize, reinterpret_cast<LPARAM>(buffer.get())) ? TRUE : FALSE;
     PositionCaptureWindow();
     return result;
 }
@@ -436,9 +448,9 @@ BOOL CLumoraCtrl::SetScrollPos(std::int32_t x, std::int32_t y) {
     return SendToCapture(WM_CAP_SET_SCROLL, 0, reinterpret_cast<LPARAM>(&pt)) ? TRUE : FALSE;
 }
 
-BOOL CLumoraCtrl::GetCapStatus(std::int32_t& ImageWidth, std::int32_t& ImageHeight, std::int32_t& CurrentVideoFrame,
-                               std::int32_t& CurrentVideoFramesDropped, std::int32_t& CurrentTimeElapsedMS,
-                               BOOL& fCapturingNow) {
+BOOL CLumoraCtrl::GetCapStatus(std::int32_t& ImageWidth, std::int32_t& ImageHeight,
+                               std::int32_t& CurrentVideoFrame, std::int32_t& CurrentVideoFramesDropped,
+                               std::int32_t& CurrentTimeElapsedMS, BOOL& fCapturingNow) {
     CAPSTATUS status{};
     LRESULT answer = SendToCapture(WM_CAP_GET_STATUS, sizeof(CAPSTATUS), reinterpret_cast<LPARAM>(&status));
     if (!answer) return FALSE;
@@ -455,7 +467,8 @@ std::u16string CLumoraCtrl::GetDriverDescription(std::int32_t id) {
     char szDeviceName[255] = "";
     char szDeviceVersion[20] = "";
     // No driver at that index: the texts stay empty.
-    capGetDriverDescriptionA(UINT(id), szDeviceName, sizeof szDeviceName, szDeviceVersion, sizeof szDeviceVersion);
+    capGetDriverDescriptionA(UINT(id), szDeviceName, sizeof szDeviceName, szDeviceVersion,
+                             sizeof szDeviceVersion);
     return fk::core::from_utf8(szDeviceName);
 }
 
@@ -543,7 +556,8 @@ LRESULT CLumoraCtrl::IPCWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM l
         (void)pCtrl->FireEvent(eventidCaptureEnd);
         return 0;
     }
-    default: return DefWindowProc(hWnd, uMsg, wParam, lParam);
+    default:
+        return DefWindowProc(hWnd, uMsg, wParam, lParam);
     }
 }
 
@@ -572,15 +586,18 @@ fk::com::ComPtr<fk::com::IDispatch> CLumoraCtrl::GrabFrame() {
 }
 
 BOOL CLumoraCtrl::SaveFrameJPG(std::u16string filename, std::int32_t quality) {
-    return lumora::SaveFrameJPG(HasCaptureWindow() ? m_hWndCap : nullptr, *this, fk::core::to_utf8(filename), quality);
+    return lumora::SaveFrameJPG(HasCaptureWindow() ? m_hWndCap : nullptr, *this, fk::core::to_utf8(filename),
+                                quality);
 }
 
 fk::core::Result<BOOL> CLumoraCtrl::UploadFrame(std::u16string server, std::u16string username,
                                                 std::u16string password, std::u16string path,
-                                                std::u16string filename, std::int32_t port, std::int32_t quality) {
+                                                std::u16string filename, std::int32_t port,
+                                                std::int32_t quality) {
     using fk::core::to_utf8;
-    return lumora::UploadFrame(HasCaptureWindow() ? m_hWndCap : nullptr, *this, to_utf8(server), to_utf8(username),
-                               to_utf8(password), to_utf8(path), to_utf8(filename), port, quality);
+    return lumora::UploadFrame(HasCaptureWindow() ? m_hWndCap : nullptr, *this, to_utf8(server),
+                               to_utf8(username), to_utf8(password), to_utf8(path), to_utf8(filename), port,
+                               quality);
 }
 
 } // namespace lumora

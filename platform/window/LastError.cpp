@@ -13,24 +13,42 @@ thread_local DWORD t_last_error = 0;
 
 std::string_view system_text(DWORD code) {
     switch (code) {
-    case ERROR_SUCCESS: return "The operation completed successfully.";
-    case ERROR_FILE_NOT_FOUND: return "The system cannot find the file specified.";
-    case ERROR_ACCESS_DENIED: return "Access is denied.";
-    case ERROR_INVALID_HANDLE: return "The handle is invalid.";
-    case ERROR_NOT_ENOUGH_MEMORY: return "Not enough memory resources are available to process this command.";
-    case ERROR_INVALID_PARAMETER: return "The parameter is incorrect.";
-    case ERROR_INVALID_WINDOW_HANDLE: return "Invalid window handle.";
-    case ERROR_TLW_WITH_WSCHILD: return "Cannot create a top-level child window.";
-    case ERROR_CANNOT_FIND_WND_CLASS: return "Cannot find window class.";
-    case ERROR_WINDOW_OF_OTHER_THREAD: return "Invalid window; it belongs to other thread.";
-    case ERROR_HOTKEY_ALREADY_REGISTERED: return "Hot key is already registered.";
-    case ERROR_CLASS_ALREADY_EXISTS: return "Class already exists.";
-    case ERROR_CLASS_DOES_NOT_EXIST: return "Class does not exist.";
-    case ERROR_CLASS_HAS_WINDOWS: return "Class still has open windows.";
-    case ERROR_HOTKEY_NOT_REGISTERED: return "Hot key is not registered.";
-    case ERROR_INVALID_THREAD_ID: return "Invalid thread identifier.";
-    case ERROR_TIMEOUT: return "This operation returned because the timeout period expired.";
-    default: return {};
+    case ERROR_SUCCESS:
+        return "The operation completed successfully.";
+    case ERROR_FILE_NOT_FOUND:
+        return "The system cannot find the file specified.";
+    case ERROR_ACCESS_DENIED:
+        return "Access is denied.";
+    case ERROR_INVALID_HANDLE:
+        return "The handle is invalid.";
+    case ERROR_NOT_ENOUGH_MEMORY:
+        return "Not enough memory resources are available to process this command.";
+    case ERROR_INVALID_PARAMETER:
+        return "The parameter is incorrect.";
+    case ERROR_INVALID_WINDOW_HANDLE:
+        return "Invalid window handle.";
+    case ERROR_TLW_WITH_WSCHILD:
+        return "Cannot create a top-level child window.";
+    case ERROR_CANNOT_FIND_WND_CLASS:
+        return "Cannot find window class.";
+    case ERROR_WINDOW_OF_OTHER_THREAD:
+        return "Invalid window; it belongs to other thread.";
+    case ERROR_HOTKEY_ALREADY_REGISTERED:
+        return "Hot key is already registered.";
+    case ERROR_CLASS_ALREADY_EXISTS:
+        return "Class already exists.";
+    case ERROR_CLASS_DOES_NOT_EXIST:
+        return "Class does not exist.";
+    case ERROR_CLASS_HAS_WINDOWS:
+        return "Class still has open windows.";
+    case ERROR_HOTKEY_NOT_REGISTERED:
+        return "Hot key is not registered.";
+    case ERROR_INVALID_THREAD_ID:
+        return "Invalid thread identifier.";
+    case ERROR_TIMEOUT:
+        return "This operation returned because the timeout period expired.";
+    default:
+        return {};
     }
 }
 } // namespace

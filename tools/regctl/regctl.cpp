@@ -92,13 +92,14 @@ int print_version(const std::string& path) {
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
     void* entry = handle ? dlsym(handle, "DllGetClassObject") : nullptr;
     if (handle) dlclose(handle);
-    auto* object = entry ? fk::framework::module_of_instance(fk::framework::instance_of_address(entry)) : nullptr;
+    auto* object =
+        entry ? fk::framework::module_of_instance(fk::framework::instance_of_address(entry)) : nullptr;
     if (!object || !object->version_info()) {
         std::fprintf(stderr, "regctl: %s has no version resource\n", path.c_str());
         return 1;
     }
     const auto& info = *object->version_info();
-    auto dotted = [](const std::uint16_t (&v)[4]) {
+    auto dotted = [](const std::uint16_t(&v)[4]) {
         return std::to_string(v[0]) + "." + std::to_string(v[1]) + "." + std::to_string(v[2]) + "." +
                std::to_string(v[3]);
     };

@@ -53,8 +53,8 @@ HWND make_parent() {
         fk::win::RegisterClassW(&wc);
         registered = true;
     }
-    return fk::win::CreateWindowExW(0, u"FkLumoraTestParent", u"", fk::win::WS_POPUP | fk::win::WS_VISIBLE, 0, 0, 400,
-                                    300, nullptr, nullptr, nullptr, nullptr);
+    return fk::win::CreateWindowExW(0, u"FkLumoraTestParent", u"", fk::win::WS_POPUP | fk::win::WS_VISIBLE, 0,
+                                    0, 400, 300, nullptr, nullptr, nullptr, nullptr);
 }
 
 // "R G B" for each point, as Python's PIL decodes the PNG.
@@ -280,10 +280,10 @@ TEST_F(Lumora, ModuleCarriesItsVersionBitmapAndDescribesItsInterfaces) {
         const char16_t* name;
         DISPID id;
     };
-    for (auto [name, id] : {Expected{u"CapAbortLeftMouse", 1}, Expected{u"PercentDropForError", 16},
-                            Expected{u"DriverHasVideoSourceDlg", 21}, Expected{u"CopyFrame", 22},
-                            Expected{u"GetCapStatus", 37}, Expected{u"GrabFrame", 38}, Expected{u"GetDriverName", 42},
-                            Expected{u"AboutBox", -552}}) {
+    for (auto [name, id] :
+         {Expected{u"CapAbortLeftMouse", 1}, Expected{u"PercentDropForError", 16},
+          Expected{u"DriverHasVideoSourceDlg", 21}, Expected{u"CopyFrame", 22}, Expected{u"GetCapStatus", 37},
+          Expected{u"GrabFrame", 38}, Expected{u"GetDriverName", 42}, Expected{u"AboutBox", -552}}) {
         const MemberDescription* m = info->default_interface->find(name);
         ASSERT_NE(m, nullptr) << to_utf8(name);
         EXPECT_EQ(m->dispid, id) << to_utf8(name);
@@ -352,9 +352,10 @@ TEST_F(Lumora, NewAndReloadedControlsReadTheirDefaultsAndStayDisconnected) {
     EXPECT_EQ(get_i4(control.get(), u"DriverNumber"), 0);
     for (const char16_t* name : {u"PreviewScale", u"CaptureAudio", u"CapAbortESCKey"})
         EXPECT_TRUE(get_bool(control.get(), name)) << to_utf8(name);
-    for (const char16_t* name : {u"CapAbortLeftMouse", u"CapAbortRightMouse", u"CapTimeLimitEnabled",
-                                 u"HitOKToCapture", u"Connected", u"Preview", u"Overlay", u"DriverHasOverlay",
-                                 u"DriverHasVideoFormatDlg", u"DriverHasVideoDisplayDlg", u"DriverHasVideoSourceDlg"})
+    for (const char16_t* name :
+         {u"CapAbortLeftMouse", u"CapAbortRightMouse", u"CapTimeLimitEnabled", u"HitOKToCapture",
+          u"Connected", u"Preview", u"Overlay", u"DriverHasOverlay", u"DriverHasVideoFormatDlg",
+          u"DriverHasVideoDisplayDlg", u"DriverHasVideoSourceDlg"})
         EXPECT_FALSE(get_bool(control.get(), name)) << to_utf8(name);
     EXPECT_EQ(get_i4(control.get(), u"GetNumDrivers"), 0); // no window yet, nothing counted
 
@@ -437,26 +438,26 @@ TEST_P(LumoraSet, StoresClampsAndMarksModifiedOnEverySet) {
 
 INSTANTIATE_TEST_SUITE_P(
     Properties, LumoraSet,
-    ::testing::Values(SetCase{"rate_zero", u"CaptureRate", Variant(0), Variant(1), true},
-                      SetCase{"rate_negative", u"CaptureRate", Variant(-5), Variant(1), true},
-                      SetCase{"rate_hundred", u"CaptureRate", Variant(100), Variant(100), true},
-                      SetCase{"rate_high", u"CaptureRate", Variant(250), Variant(100), true},
-                      SetCase{"rate_kept", u"CaptureRate", Variant(30), Variant(30), true},
-                      SetCase{"drop_zero", u"PercentDropForError", Variant(0), Variant(1), true},
-                      SetCase{"drop_high", u"PercentDropForError", Variant(101), Variant(100), true},
-                      SetCase{"drop_kept", u"PercentDropForError", Variant(50), Variant(50), true},
-                      SetCase{"filename", u"CapFilename", Variant(u"c:\\a.avi"), Variant(u"c:\\a.avi"), true},
-                      SetCase{"preview_scale", u"PreviewScale", Variant(false), Variant(false), true},
-                      SetCase{"preview_rate", u"PreviewRate", Variant(40), Variant(40), true},
-                      SetCase{"audio", u"CaptureAudio", Variant(false), Variant(false), true},
-                      SetCase{"driver_number", u"DriverNumber", Variant(3), Variant(3), true},
-                      SetCase{"hit_ok", u"HitOKToCapture", Variant(7), Variant(true), true},
-                      SetCase{"time_limit_stored_only", u"CapTimeLimit", Variant(5), Variant(5), false},
-                      SetCase{"limit_enabled_stored_only", u"CapTimeLimitEnabled", Variant(true), Variant(true),
-                              false},
-                      SetCase{"esc_stored_only", u"CapAbortESCKey", Variant(false), Variant(false), false},
-                      SetCase{"left_stored_only", u"CapAbortLeftMouse", Variant(true), Variant(true), false},
-                      SetCase{"right_stored_only", u"CapAbortRightMouse", Variant(true), Variant(true), false}),
+    ::testing::Values(
+        SetCase{"rate_zero", u"CaptureRate", Variant(0), Variant(1), true},
+        SetCase{"rate_negative", u"CaptureRate", Variant(-5), Variant(1), true},
+        SetCase{"rate_hundred", u"CaptureRate", Variant(100), Variant(100), true},
+        SetCase{"rate_high", u"CaptureRate", Variant(250), Variant(100), true},
+        SetCase{"rate_kept", u"CaptureRate", Variant(30), Variant(30), true},
+        SetCase{"drop_zero", u"PercentDropForError", Variant(0), Variant(1), true},
+        SetCase{"drop_high", u"PercentDropForError", Variant(101), Variant(100), true},
+        SetCase{"drop_kept", u"PercentDropForError", Variant(50), Variant(50), true},
+        SetCase{"filename", u"CapFilename", Variant(u"c:\\a.avi"), Variant(u"c:\\a.avi"), true},
+        SetCase{"preview_scale", u"PreviewScale", Variant(false), Variant(false), true},
+        SetCase{"preview_rate", u"PreviewRate", Variant(40), Variant(40), true},
+        SetCase{"audio", u"CaptureAudio", Variant(false), Variant(false), true},
+        SetCase{"driver_number", u"DriverNumber", Variant(3), Variant(3), true},
+        SetCase{"hit_ok", u"HitOKToCapture", Variant(7), Variant(true), true},
+        SetCase{"time_limit_stored_only", u"CapTimeLimit", Variant(5), Variant(5), false},
+        SetCase{"limit_enabled_stored_only", u"CapTimeLimitEnabled", Variant(true), Variant(true), false},
+        SetCase{"esc_stored_only", u"CapAbortESCKey", Variant(false), Variant(false), false},
+        SetCase{"left_stored_only", u"CapAbortLeftMouse", Variant(true), Variant(true), false},
+        SetCase{"right_stored_only", u"CapAbortRightMouse", Variant(true), Variant(true), false}),
     [](const ::testing::TestParamInfo<SetCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Lumora, ClampingOneLeavesTheOtherAlone) {
@@ -490,7 +491,8 @@ TEST_F(Lumora, PreviewAndOverlayWhileDisconnectedFailAndInvertTheFlag) {
         const char16_t* property;
         const char16_t* text;
     };
-    for (auto [property, text] : {Case{u"Preview", u"Preview failed!"}, Case{u"Overlay", u"Overlay function failed!"}}) {
+    for (auto [property, text] :
+         {Case{u"Preview", u"Preview failed!"}, Case{u"Overlay", u"Overlay function failed!"}}) {
         auto on = put_property(control.get(), property, Variant(true));
         ASSERT_FALSE(on);
         EXPECT_EQ(std::uint32_t(on.code()), kCaptureError);
@@ -627,8 +629,9 @@ TEST_P(LumoraPlacement, PlacesTheCaptureWindowInTheControl) {
     ASSERT_TRUE(call_bool(control.get(), u"SetVideoFormat", {Variant(c.width), Variant(c.height)}));
     EXPECT_EQ(placement(control.get()), c.expected);
     // The container moving the control keeps it placed.
-    ASSERT_EQ(query<IOleInPlaceObject>(control.get())->SetObjectRects(RECT{0, 0, 320, 240}, RECT{0, 0, 320, 240}),
-              S_OK);
+    ASSERT_EQ(
+        query<IOleInPlaceObject>(control.get())->SetObjectRects(RECT{0, 0, 320, 240}, RECT{0, 0, 320, 240}),
+        S_OK);
     EXPECT_EQ(placement(control.get()), c.expected);
 }
 
@@ -661,7 +664,7 @@ TEST_F(Lumora, DriverDialogsOpenAndTheFormatDialogReplacesTheWindow) {
     EXPECT_EQ(placement(control.get()), (RECT{80, 60, 240, 180})); // the new size, centred
     EXPECT_TRUE(call_bool(control.get(), u"ShowVideoSourceDlg"));
     EXPECT_TRUE(call_bool(control.get(), u"ShowVideoCompressionDlg")); // no capability needed
-    EXPECT_FALSE(call_bool(control.get(), u"ShowVideoDisplayDlg"));     // the driver has none: not opened
+    EXPECT_FALSE(call_bool(control.get(), u"ShowVideoDisplayDlg"));    // the driver has none: not opened
     ASSERT_EQ(agent.seen.size(), 3u);
     EXPECT_EQ(agent.seen[0].caption, u"Video Format");
     EXPECT_EQ(agent.seen[1].caption, u"Test Pattern Source");
@@ -678,8 +681,8 @@ TEST_F(Lumora, SwitchingScalingWhileConnectedPlacesTheWindowAgain) {
     ASSERT_TRUE(put_property(control.get(), u"PreviewScale", Variant(false)));
     EXPECT_EQ(placement(control.get()), (RECT{80, 60, 240, 180}));
     fk::win::CAPSTATUS status{};
-    ASSERT_TRUE(fk::win::SendMessage(capture_window_of(control.get()), fk::win::WM_CAP_GET_STATUS, sizeof status,
-                                     reinterpret_cast<fk::win::LPARAM>(&status)));
+    ASSERT_TRUE(fk::win::SendMessage(capture_window_of(control.get()), fk::win::WM_CAP_GET_STATUS,
+                                     sizeof status, reinterpret_cast<fk::win::LPARAM>(&status)));
     EXPECT_FALSE(status.fScale);
     ASSERT_TRUE(put_property(control.get(), u"PreviewScale", Variant(true)));
     EXPECT_EQ(placement(control.get()), (RECT{0, 0, 320, 240}));
@@ -696,8 +699,8 @@ TEST_F(Lumora, SetVideoFormatChangesOnlyTheSizeGiven) {
     Variant w(0), h(0), frame(0), dropped(0), elapsed(0), capturing(false);
     auto status = [&] {
         return call_bool(control.get(), u"GetCapStatus",
-                         {Variant::by_ref(w), Variant::by_ref(h), Variant::by_ref(frame), Variant::by_ref(dropped),
-                          Variant::by_ref(elapsed), Variant::by_ref(capturing)});
+                         {Variant::by_ref(w), Variant::by_ref(h), Variant::by_ref(frame),
+                          Variant::by_ref(dropped), Variant::by_ref(elapsed), Variant::by_ref(capturing)});
     };
     ASSERT_TRUE(status());
     EXPECT_EQ(w.i4(), 320);
@@ -714,9 +717,10 @@ TEST_F(Lumora, MethodsWithoutCaptureWindowAnswerFalseAndLeaveOutputsAlone) {
     ASSERT_TRUE(control);
     activate(control.get());
     Variant w(-7), h(-7), frame(-7), dropped(-7), elapsed(-7), capturing(true);
-    auto result = call_method(control.get(), u"GetCapStatus",
-                              {Variant::by_ref(w), Variant::by_ref(h), Variant::by_ref(frame),
-                               Variant::by_ref(dropped), Variant::by_ref(elapsed), Variant::by_ref(capturing)});
+    auto result =
+        call_method(control.get(), u"GetCapStatus",
+                    {Variant::by_ref(w), Variant::by_ref(h), Variant::by_ref(frame), Variant::by_ref(dropped),
+                     Variant::by_ref(elapsed), Variant::by_ref(capturing)});
     ASSERT_TRUE(result);
     EXPECT_EQ(result->boolean(), VARIANT_FALSE);
     for (Variant* v : {&w, &h, &frame, &dropped, &elapsed})
@@ -783,14 +787,15 @@ TEST_P(LumoraRate, StartCaptureWritesTheCaptureParameters) {
     call_method(control.get(), u"StopCapture").value();
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, LumoraRate,
-                         ::testing::Values(RateCase{"rate_15", 15, false, 66666}, RateCase{"rate_30", 30, false, 33333},
-                                           RateCase{"rate_25", 25, false, 40000}, RateCase{"rate_1", 1, false, 1000000},
-                                           RateCase{"rate_100", 100, false, 10000},
-                                           RateCase{"loaded_rate_0_counts_as_1", 0, true, 1000000},
-                                           RateCase{"loaded_rate_negative_counts_as_1", -4, true, 1000000},
-                                           RateCase{"loaded_rate_200_used_as_is", 200, true, 5000}),
-                         [](const ::testing::TestParamInfo<RateCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Rates, LumoraRate,
+    ::testing::Values(RateCase{"rate_15", 15, false, 66666}, RateCase{"rate_30", 30, false, 33333},
+                      RateCase{"rate_25", 25, false, 40000}, RateCase{"rate_1", 1, false, 1000000},
+                      RateCase{"rate_100", 100, false, 10000},
+                      RateCase{"loaded_rate_0_counts_as_1", 0, true, 1000000},
+                      RateCase{"loaded_rate_negative_counts_as_1", -4, true, 1000000},
+                      RateCase{"loaded_rate_200_used_as_is", 200, true, 5000}),
+    [](const ::testing::TestParamInfo<RateCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Lumora, WithoutTheEscapeKeyNoHotKeyAndTheAbortKeyIsKept) {
     auto control = create();
@@ -919,8 +924,9 @@ TEST_F(Lumora, FramesGoOutThroughTheControlAndProcessFrameComesFirst) {
     EXPECT_EQ(host.events[0].name, u"ProcessFrame");
     EXPECT_EQ(host.events[0].id, 3);
     EXPECT_NE(host.events[0].args.at(0).i4(), 0);
-    std::string command = "/usr/bin/python3 -c \"from PIL import Image; import sys; print(*Image.open(sys.argv[1]).size)\" " +
-                          (m_home / "drive_c" / "frame.jpg").string();
+    std::string command =
+        "/usr/bin/python3 -c \"from PIL import Image; import sys; print(*Image.open(sys.argv[1]).size)\" " +
+        (m_home / "drive_c" / "frame.jpg").string();
     std::string output;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[64] = {};
