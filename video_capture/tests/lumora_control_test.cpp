@@ -899,6 +899,49 @@ TEST_F(LumoraNotices, TheControlWindowGoingAwayTearsDownBothWindows) {
     EXPECT_TRUE(get_bool(control.get(), u"Connected")); // kept
 }
 
+// A real recording with the test pattern: each capture brings one CaptureStart and one CaptureEnd,
+// also when the host disconnects in the middle. Skipped while the capture window does not record.
+TEST_F(LumoraNotices, ARecordingRaisesOneStartAndOneEnd) {
+    ASSERT_TRUE(put_property(control.get(), u"CapFilename", Variant(u"c:\\rec.avi")));
+    ASSERT_TRUE(put_property(control.get(), u"CaptureAudio", Variant(false)));
+    auto seen = [&](const char16_t* name) {
+        int n = 0;
+        for (const auto& e : host->events)
+            n += e.name == name;
+        return n;
+    };
+    auto pump_until = [&](auto done) {
+        for (int i = 0; i < 1000 && !done(); ++i) {
+            fk::win::pump_pending();
+            usleep(10000);
+        }
+        return done();
+    };
+    auto pump_for = [](int ms) {
+        for (int i = 0; i < ms / 10; ++i) {
+            fk::win::pump_pending();
+            usleep(10000);
+        }
+    };
+    if (!call_bool(control.get(), u"StartCapture")) GTEST_SKIP() << "the capture window does not record yet";
+    ASSERT_TRUE(pump_until([&] { return seen(u"CaptureStart") == 1; }));
+    pump_for(500); // a few frames
+    EXPECT_TRUE(call_bool(control.get(), u"StopCapture"));
+    ASSERT_TRUE(pump_until([&] { return seen(u"CaptureEnd") == 1; }));
+    EXPECT_EQ(seen(u"CaptureStart"), 1);
+    EXPECT_TRUE(std::filesystem::exists(m_home / "drive_c" / "rec.avi"));
+    EXPECT_FALSE(fk::win::GlobalFindAtomA("LumoraHotKeyAtom")); // released with the capture's end
+
+    // Disconnecting during the next capture ends it with its CaptureEnd.
+    ASSERT_TRUE(call_bool(control.get(), u"StartCapture"));
+    ASSERT_TRUE(pump_until([&] { return seen(u"CaptureStart") == 2; }));
+    ASSERT_TRUE(put_property(control.get(), u"Connected", Variant(false)));
+    EXPECT_EQ(seen(u"CaptureEnd"), 2);
+    pump_for(200);
+    EXPECT_EQ(seen(u"CaptureStart"), 2);
+    EXPECT_EQ(seen(u"CaptureEnd"), 2);
+}
+
 // ---- Frames out through the control ----
 
 TEST_F(Lumora, FramesGoOutThroughTheControlAndProcessFrameComesFirst) {
