@@ -315,6 +315,7 @@ TEST_F(Lumora, AboutBoxShowsTheModulesDialogAndChangesNothing) {
     int round = 0;
     RecordingAgent agent([&](ModalWindow& w) {
         // Close, then Escape or the system menu (the same closing), then Close again while connected.
+        if (round == 0) EXPECT_TRUE(fk::window::screenshot_window(w.hwnd(), (m_home / "about.png").string()));
         if (round++ == 1)
             EXPECT_TRUE(w.close());
         else
@@ -328,6 +329,10 @@ TEST_F(Lumora, AboutBoxShowsTheModulesDialogAndChangesNothing) {
     ASSERT_EQ(agent.seen.size(), 3u);
     EXPECT_EQ(agent.seen[0].kind, ModalKind::Dialog);
     EXPECT_EQ(agent.seen[0].caption, u"About Lumora Control");
+    EXPECT_EQ(agent.seen[0].style, 0x80C800C0u);
+    // The module's own icon, a camera whose lens is light blue, stands at the left.
+    std::string png = (m_home / "about.png").string();
+    EXPECT_EQ(pixels_of(png, {{29, 52}, {36, 59}}), "64 160 224 64 160 224") << png;
     ASSERT_EQ(agent.seen[0].buttons.size(), 1u);
     EXPECT_EQ(agent.seen[0].buttons[0].label, u"Close");
     EXPECT_EQ(agent.seen[0].default_button, 2);
