@@ -55,6 +55,7 @@ public:
     std::u16string name;
     InterfaceKind kind = InterfaceKind::Dispatch;
     std::vector<MemberDescription> members;
+    std::u16string description; // the interface's help string
 
     // The first member with this name (case-insensitive, accented letters included), or nullptr.
     const MemberDescription* find(std::u16string_view name) const;

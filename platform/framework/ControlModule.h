@@ -62,6 +62,23 @@ struct TypeLibraryResource {
     std::u16string name;        // LUMORALib
     std::u16string help_string; // the library's description, registered as its name
     std::u16string help_file;
+    // What the library describes (interfaces with their help strings, classes with their flags);
+    // null when the module describes its classes only through their dispatch maps.
+    std::shared_ptr<const com::TypeLibrary> contents;
+};
+
+// The module's version resource: numeric file and product versions and the usual strings.
+struct VersionInfoResource {
+    std::uint16_t file_version[4] = {0, 0, 0, 0};
+    std::uint16_t product_version[4] = {0, 0, 0, 0};
+    // "FileDescription", "ProductName", "InternalName", "OriginalFilename", ... in the order given.
+    std::vector<std::pair<std::u16string, std::u16string>> strings;
+    // The value of a string entry, or null.
+    const std::u16string* string(std::u16string_view name) const {
+        for (const auto& [key, value] : strings)
+            if (key == name) return &value;
+        return nullptr;
+    }
 };
 
 class COleControlModule {
@@ -89,12 +106,20 @@ public:
     // An icon from the top-left 32 x 32 pixels of `image`; pixels of colour `transparent` are not drawn.
     void add_icon(UINT id, gdi::Surface image, std::uint32_t transparent = 0xFF00FF);
     void set_type_library(TypeLibraryResource library) { m_type_library = std::move(library); }
+    // A bitmap resource (the toolbox bitmap, for instance).
+    void add_bitmap(UINT id, gdi::Surface image) { m_bitmaps.insert_or_assign(id, std::move(image)); }
+    void set_version_info(VersionInfoResource info) { m_version_info = std::move(info); }
 
     const std::u16string* string(UINT id) const;
     const win::DialogTemplate* dialog(UINT id) const;
     // A new icon of the resource (the caller destroys it), or null.
     HICON create_icon(UINT id) const;
     const std::optional<TypeLibraryResource>& type_library() const { return m_type_library; }
+    const gdi::Surface* bitmap(UINT id) const {
+        auto it = m_bitmaps.find(id);
+        return it == m_bitmaps.end() ? nullptr : &it->second;
+    }
+    const std::optional<VersionInfoResource>& version_info() const { return m_version_info; }
 
     // The factories of the module, in the order they were made.
     std::vector<COleObjectFactoryEx*> factories() const;
@@ -111,6 +136,8 @@ private:
     };
     std::map<UINT, Icon> m_icons;
     std::optional<TypeLibraryResource> m_type_library;
+    std::map<UINT, gdi::Surface> m_bitmaps;
+    std::optional<VersionInfoResource> m_version_info;
 };
 
 // The module object of a loaded module, by its instance handle; null when none is known.

@@ -1,8 +1,10 @@
-// regctl register MODULE | unregister MODULE | register-all [DIR] | list | set KEY NAME VALUE | describe PROGID
+// regctl register MODULE | unregister MODULE | register-all [DIR] | list | set KEY NAME VALUE |
+//        describe PROGID | version MODULE
 // Registers a control module in the registry of $FORMKIT_HOME by calling its own entry points,
 // and prints the result code of each entry point it calls; `set` writes one string value (the
 // regional settings under "Control Panel\International", for example); `describe` prints the
-// Markdown reference of a registered control class (see Describe.h).
+// Markdown reference of a registered control class (see Describe.h); `version` prints a control
+// module's version resource.
 #include "tools/regctl/Describe.h"
 #include "platform/automation/InstalledModules.h"
 
@@ -11,6 +13,9 @@
 #include "platform/automation/Registry.h"
 #include "platform/core/String.h"
 #include "platform/runtime/conversions/VariantCoercion.h"
+#include "platform/framework/ControlModule.h"
+
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -28,7 +33,8 @@ int usage() {
                          "       regctl register-all [DIR]\n"
                          "       regctl list\n"
                          "       regctl set KEY NAME VALUE\n"
-                         "       regctl describe PROGID\n");
+                         "       regctl describe PROGID\n"
+                         "       regctl version MODULE\n");
     return 2;
 }
 
@@ -114,6 +120,35 @@ int describe(const char* progid) {
     return 0;
 }
 
+// The version resource of a framework control module: numeric versions, then its strings.
+int print_version(const std::string& path) {
+    auto module = Module::open(path);
+    if (!module) {
+        std::fprintf(stderr, "regctl: %s\n", fk::core::to_utf8(module.error().description).c_str());
+        return 1;
+    }
+    // The module is loaded now; its module object is found by its load address.
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    void* entry = handle ? dlsym(handle, "DllGetClassObject") : nullptr;
+    if (handle) dlclose(handle);
+    auto* object =
+        entry ? fk::framework::module_of_instance(fk::framework::instance_of_address(entry)) : nullptr;
+    if (!object || !object->version_info()) {
+        std::fprintf(stderr, "regctl: %s has no version resource\n", path.c_str());
+        return 1;
+    }
+    const auto& info = *object->version_info();
+    auto dotted = [](const std::uint16_t(&v)[4]) {
+        return std::to_string(v[0]) + "." + std::to_string(v[1]) + "." + std::to_string(v[2]) + "." +
+               std::to_string(v[3]);
+    };
+    std::printf("FileVersion: %s\n", dotted(info.file_version).c_str());
+    std::printf("ProductVersion: %s\n", dotted(info.product_version).c_str());
+    for (const auto& [name, value] : info.strings)
+        std::printf("%s = %s\n", fk::core::to_utf8(name).c_str(), fk::core::to_utf8(value).c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -122,6 +157,7 @@ int main(int argc, char** argv) {
     if (command == "list" && argc == 2) return list();
     if (command == "describe" && argc == 3) return describe(argv[2]);
     if (command == "register-all" && argc <= 3) return register_all(argc == 3 ? argv[2] : nullptr);
+    if (command == "version" && argc == 3) return print_version(argv[2]);
     if (command == "set" && argc == 5) return set_value(argv[2], argv[3], argv[4]);
     if ((command == "register" || command == "unregister") && argc == 3)
         return run_registration(argv[2], command == "register");

@@ -262,4 +262,37 @@ TEST_F(WindowLifetime, CloseDestroysByDefault) {
     EXPECT_EQ(GetFocus(), nullptr);
 }
 
+TEST(LastErrorText, FormatMessageGivesTheSystemsTextForAFailedCreation) {
+    SetLastError(0);
+    EXPECT_EQ(CreateWindowExA(0, "NoSuchClassAnywhere", "", WS_CHILD, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                              nullptr),
+              nullptr);
+    DWORD const error = GetLastError();
+    EXPECT_EQ(error, ERROR_CANNOT_FIND_WND_CLASS);
+    char* text = nullptr;
+    DWORD const length =
+        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0x400, reinterpret_cast<char*>(&text), 0, nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "Cannot find window class.\r\n");
+    EXPECT_EQ(length, 27u);
+    EXPECT_EQ(LocalFree(text), nullptr);
+
+    // Into a caller's buffer: too small fails, large enough is copied.
+    char small[8];
+    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_ACCESS_DENIED, 0, small, sizeof small, nullptr),
+              0u);
+    char buffer[64];
+    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_ACCESS_DENIED, 0, buffer, sizeof buffer,
+                             nullptr),
+              19u);
+    EXPECT_STREQ(buffer, "Access is denied.\r\n");
+    // A code without text fails and leaves the pointer alone.
+    char* none = nullptr;
+    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 987654, 0,
+                             reinterpret_cast<char*>(&none), 0, nullptr),
+              0u);
+    EXPECT_EQ(none, nullptr);
+}
+
 } // namespace
