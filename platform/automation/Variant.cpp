@@ -497,4 +497,37 @@ std::string Variant::debug_string() const {
     }
 }
 
+std::optional<std::int64_t> integer_pattern(const Variant& v) {
+    switch (v.value_type()) {
+    case VT_I2:
+        return v.i2();
+    case VT_I4:
+        return v.i4();
+    case VT_UI1:
+        return v.ui1();
+    case VT_UI4:
+        return std::int32_t(v.ui4());
+    case VT_BOOL:
+        return v.boolean();
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<double> plain_number(const Variant& v) {
+    if (auto i = integer_pattern(v)) return double(*i);
+    switch (v.value_type()) {
+    case VT_R4:
+        return double(v.r4());
+    case VT_R8:
+        return v.r8();
+    case VT_DATE:
+        return v.date_value();
+    case VT_EMPTY:
+        return 0.0;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace fk::com
