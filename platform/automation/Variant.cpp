@@ -202,22 +202,8 @@ namespace {
 // The number a plain value stands for; `for_date` prefers date text when parsing strings.
 Result<double> numeric_value(const Variant& v, VARTYPE target) {
     switch (v.value_type()) {
-    case VT_EMPTY:
-        return 0.0;
-    case VT_I2:
-        return double(v.i2());
-    case VT_I4:
-        return double(v.i4());
-    case VT_UI1:
-        return double(v.ui1());
-    case VT_UI4:
+    case VT_UI4: // by its value here, not by its 32-bit pattern
         return double(v.ui4());
-    case VT_R4:
-        return double(v.r4());
-    case VT_R8:
-        return v.r8();
-    case VT_DATE:
-        return v.date_value();
     case VT_BOOL:
         return v.boolean() ? -1.0 : 0.0;
     case VT_BSTR: {
@@ -236,6 +222,7 @@ Result<double> numeric_value(const Variant& v, VARTYPE target) {
         return numeric_value(value, target);
     }
     default:
+        if (auto number = plain_number(v)) return *number;
         return mismatch();
     }
 }
