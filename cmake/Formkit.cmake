@@ -1,11 +1,36 @@
 # Helpers shared by every folder of the tree.
 
-# fk_platform_part(NAME SOURCES ... [LIBS ...])
-# One platform folder: an object library whose objects go into libformkit.so.
+# Include views: a folder of links to the parts of the tree a target may include, so that an
+# include of anything else fails to compile. fk_include_view(NAME dir ...) makes the view NAME with
+# the tree folders `dir` (relative to the root) and sets FK_VIEW_DIR to it in the caller.
+function(fk_include_view name)
+  set(view ${CMAKE_BINARY_DIR}/include-views/${name})
+  file(REMOVE_RECURSE ${view})
+  foreach(dir ${ARGN})
+    get_filename_component(parent ${view}/${dir} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${dir} ${view}/${dir} SYMBOLIC)
+  endforeach()
+  set(FK_VIEW_DIR ${view} PARENT_SCOPE)
+endfunction()
+
+# fk_platform_part(NAME SOURCES ... [LAYER layer] [DEPENDS layer ...] [LIBS ...])
+# One platform folder: an object library whose objects go into libformkit.so. Its sources see only
+# platform/<layer> (LAYER, default NAME), platform/core and the layers DEPENDS names (every layer it
+# includes, also through headers): an include of any other layer or of a module fails to compile.
+# A part without DEPENDS gets only core. The layers and what they may use are in docs/architecture.md.
 function(fk_platform_part name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LAYER" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  set(layer ${name})
+  if(ARG_LAYER)
+    set(layer ${ARG_LAYER})
+  endif()
+  set(allowed ${layer} core ${ARG_DEPENDS})
+  list(REMOVE_DUPLICATES allowed)
+  list(TRANSFORM allowed PREPEND platform/)
+  fk_include_view(part_${name} ${allowed})
   add_library(formkit_${name} OBJECT ${ARG_SOURCES})
-  set_target_properties(formkit_${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  set_target_properties(formkit_${name} PROPERTIES POSITION_INDEPENDENT_CODE ON INCLUDE_DIRECTORIES ${FK_VIEW_DIR})
   if(ARG_LIBS)
     target_link_libraries(formkit_${name} PUBLIC ${ARG_LIBS})
   endif()
@@ -14,6 +39,16 @@ function(fk_platform_part name)
   if(ARG_LIBS)
     target_link_libraries(formkit PUBLIC ${ARG_LIBS})
   endif()
+endfunction()
+
+# fk_module_code(TARGET FOLDER)
+# A control module's code sees the platform and its own folder only: an include of another
+# module's header fails to compile.
+function(fk_module_code target folder)
+  set(dirs platform ${folder})
+  list(REMOVE_DUPLICATES dirs)
+  fk_include_view(module_${folder} ${dirs})
+  set_target_properties(${target} PROPERTIES INCLUDE_DIRECTORIES ${FK_VIEW_DIR})
 endfunction()
 
 # fk_add_test(NAME SOURCES ... [LIBS ...] [LABELS ...])
@@ -56,6 +91,10 @@ endfunction()
 function(fk_add_module name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} MODULE ${ARG_SOURCES})
+  # A module's own folder is the one its entry points' file is in (text_box/control -> text_box).
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" folder "${folder}")
+  fk_module_code(${name} ${folder})
   set_target_properties(${name} PROPERTIES PREFIX "lib" C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
   target_link_libraries(${name} PRIVATE formkit ${ARG_LIBS})
 endfunction()

@@ -161,14 +161,7 @@ void Interpreter::settle() {
 
 namespace {
 
-void append_utf16(std::u16string& text, char32_t c) {
-    if (c < 0x10000) {
-        text += char16_t(c);
-        return;
-    }
-    text += char16_t(0xD800 + ((c - 0x10000) >> 10));
-    text += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-}
+using core::append_utf16;
 
 // The key as the runtime's key-string language writes it ("+{TAB}", "^a", "{F4}").
 std::u16string key_string(const KeyStroke& stroke) {

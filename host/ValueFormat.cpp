@@ -37,40 +37,6 @@ bool is_empty_picture(IUnknown* object) {
     return picture && picture->type() == PICTYPE_NONE;
 }
 
-// Integers as a signed 64-bit value; an unsigned 32-bit value counts by its bit pattern.
-std::optional<std::int64_t> integer_of(const Variant& v) {
-    switch (v.value_type()) {
-    case VT_I2:
-        return v.i2();
-    case VT_I4:
-        return v.i4();
-    case VT_UI1:
-        return v.ui1();
-    case VT_UI4:
-        return static_cast<std::int32_t>(v.ui4());
-    case VT_BOOL:
-        return v.boolean();
-    default:
-        return std::nullopt;
-    }
-}
-
-std::optional<double> number_of(const Variant& v) {
-    if (auto i = integer_of(v)) return double(*i);
-    switch (v.value_type()) {
-    case VT_R4:
-        return double(v.r4());
-    case VT_R8:
-        return v.r8();
-    case VT_DATE:
-        return v.date_value();
-    case VT_EMPTY:
-        return 0.0;
-    default:
-        return std::nullopt;
-    }
-}
-
 } // namespace
 
 std::string format_value(const Variant& any) {
@@ -122,9 +88,9 @@ bool value_matches(const Variant& actual_any, const Variant& expected_any) {
         return actual.value_type() == VT_BSTR && actual.bstr() == expected.bstr();
     }
     if (expected.is_object() || actual.is_object()) return actual == expected;
-    auto const ai = integer_of(actual), ei = integer_of(expected);
+    auto const ai = integer_pattern(actual), ei = integer_pattern(expected);
     if (ai && ei) return *ai == *ei;
-    auto const an = number_of(actual), en = number_of(expected);
+    auto const an = plain_number(actual), en = plain_number(expected);
     if (an && en) return *an == *en;
     return actual == expected;
 }

@@ -19,19 +19,7 @@ bool is_real(VARTYPE vt) {
 
 // Integral values as the 32-bit pattern they persist as (a colour &H8000000F equals -2147483633).
 std::int64_t integral_value(const Variant& v) {
-    switch (v.value_type()) {
-    case VT_I2:
-        return v.i2();
-    case VT_I4:
-        return v.i4();
-    case VT_UI1:
-        return v.ui1();
-    case VT_UI4:
-        return std::int32_t(v.ui4());
-    case VT_BOOL:
-        return v.boolean();
-    }
-    return 0;
+    return integer_pattern(v).value_or(0);
 }
 
 double real_value(const Variant& v) {

@@ -202,22 +202,8 @@ namespace {
 // The number a plain value stands for; `for_date` prefers date text when parsing strings.
 Result<double> numeric_value(const Variant& v, VARTYPE target) {
     switch (v.value_type()) {
-    case VT_EMPTY:
-        return 0.0;
-    case VT_I2:
-        return double(v.i2());
-    case VT_I4:
-        return double(v.i4());
-    case VT_UI1:
-        return double(v.ui1());
-    case VT_UI4:
+    case VT_UI4: // by its value here, not by its 32-bit pattern
         return double(v.ui4());
-    case VT_R4:
-        return double(v.r4());
-    case VT_R8:
-        return v.r8();
-    case VT_DATE:
-        return v.date_value();
     case VT_BOOL:
         return v.boolean() ? -1.0 : 0.0;
     case VT_BSTR: {
@@ -236,6 +222,7 @@ Result<double> numeric_value(const Variant& v, VARTYPE target) {
         return numeric_value(value, target);
     }
     default:
+        if (auto number = plain_number(v)) return *number;
         return mismatch();
     }
 }
@@ -494,6 +481,39 @@ std::string Variant::debug_string() const {
         return text + (v.m_object ? " (object)" : " Nothing");
     default:
         return text;
+    }
+}
+
+std::optional<std::int64_t> integer_pattern(const Variant& v) {
+    switch (v.value_type()) {
+    case VT_I2:
+        return v.i2();
+    case VT_I4:
+        return v.i4();
+    case VT_UI1:
+        return v.ui1();
+    case VT_UI4:
+        return std::int32_t(v.ui4());
+    case VT_BOOL:
+        return v.boolean();
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<double> plain_number(const Variant& v) {
+    if (auto i = integer_pattern(v)) return double(*i);
+    switch (v.value_type()) {
+    case VT_R4:
+        return double(v.r4());
+    case VT_R8:
+        return v.r8();
+    case VT_DATE:
+        return v.date_value();
+    case VT_EMPTY:
+        return 0.0;
+    default:
+        return std::nullopt;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/Result.h"
 
 #include <cstdint>
+#include <optional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -159,5 +160,12 @@ void PrintTo(const Variant& value, std::ostream* os);
 
 // The name of a type tag: "VT_I2", "VT_BYREF|VT_BSTR".
 std::string vartype_name(VARTYPE type);
+
+// An integral value as the 32-bit pattern it is stored as (VT_UI4 &H8000000F is -2147483633; a
+// Boolean is -1 or 0); nullopt for any other type. No text is parsed.
+std::optional<std::int64_t> integer_pattern(const Variant& value);
+// The number a plain value stands for: an integral one as integer_pattern, a real, a date, Empty as
+// 0; nullopt for text, objects and the rest.
+std::optional<double> plain_number(const Variant& value);
 
 } // namespace fk::com

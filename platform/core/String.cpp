@@ -24,16 +24,6 @@ void append_utf8(std::string& out, char32_t cp) {
     }
 }
 
-void append_utf16(String& out, char32_t cp) {
-    if (cp < 0x10000) {
-        out += char16_t(cp);
-    } else {
-        cp -= 0x10000;
-        out += char16_t(0xD800 + (cp >> 10));
-        out += char16_t(0xDC00 + (cp & 0x3FF));
-    }
-}
-
 // Decodes one UTF-8 sequence at text[i]; returns its length, or 0 when it is invalid.
 std::size_t decode_utf8(std::string_view text, std::size_t i, char32_t& cp) {
     auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
@@ -63,20 +53,23 @@ std::size_t decode_utf8(std::string_view text, std::size_t i, char32_t& cp) {
 
 } // namespace
 
+void append_utf16(String& out, char32_t cp) {
+    if (cp < 0x10000) {
+        out += char16_t(cp);
+    } else {
+        cp -= 0x10000;
+        out += char16_t(0xD800 + (cp >> 10));
+        out += char16_t(0xDC00 + (cp & 0x3FF));
+    }
+}
+
 std::string to_utf8(StringView text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t unit = text[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-            ++i;
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            append_utf8(out, replacement);
-        } else {
-            append_utf8(out, unit);
-        }
+    for (std::size_t i = 0; i < text.size();) {
+        CodePoint cp = code_point_at(text, i);
+        append_utf8(out, cp.units == 1 && is_surrogate(text[i]) ? replacement : cp.value);
+        i += cp.units;
     }
     return out;
 }

@@ -11,6 +11,33 @@ namespace fk::core {
 using String = std::u16string;
 using StringView = std::u16string_view;
 
+// UTF-16 code units and code points, decoded and encoded in one place.
+inline constexpr bool is_high_surrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+inline constexpr bool is_low_surrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+inline constexpr bool is_surrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDFFF;
+}
+// True when text[i] and text[i + 1] are a surrogate pair.
+inline constexpr bool is_pair_at(StringView text, std::size_t i) {
+    return i + 1 < text.size() && is_high_surrogate(text[i]) && is_low_surrogate(text[i + 1]);
+}
+// The code point starting at text[i] and how many units it takes: 2 for a pair, else 1 (a lone
+// surrogate stands for itself).
+struct CodePoint {
+    char32_t value;
+    std::size_t units;
+};
+inline constexpr CodePoint code_point_at(StringView text, std::size_t i) {
+    if (is_pair_at(text, i)) return {0x10000 + ((char32_t(text[i]) - 0xD800) << 10) + (text[i + 1] - 0xDC00), 2};
+    return {text[i], 1};
+}
+// Appends a code point as one unit or a surrogate pair.
+void append_utf16(String& out, char32_t cp);
+
 // UTF-16 to UTF-8. Unpaired surrogates become U+FFFD.
 std::string to_utf8(StringView text);
 

@@ -62,14 +62,10 @@ SelectedFont selected_font(const gdi::DeviceContext& dc) {
 std::u32string decode(std::u16string_view text) {
     std::u32string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
-        out.push_back(c);
+    for (std::size_t i = 0; i < text.size();) {
+        core::CodePoint cp = core::code_point_at(text, i);
+        out.push_back(cp.value);
+        i += cp.units;
     }
     return out;
 }

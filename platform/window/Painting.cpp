@@ -275,37 +275,47 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* paint) {
     return gdi::release_surface_dc(paint->hdc) ? TRUE : FALSE;
 }
 
-HDC GetDC(HWND hwnd) {
+namespace {
+
+enum class DcArea { Client, Window };
+
+// A DC on a window's client area or whole window; null or the desktop's handle give the screen.
+HDC get_dc(HWND hwnd, DcArea area) {
     POINT origin{0, 0};
     RECT clip = screen_bounds();
     PaintTarget target{&gdi::desktop_surface(), {0, 0}};
-    if (hwnd && handle_value(hwnd) != desktop_handle_value) {
+    // The DC is made once the window manager's lock is released.
+    if (hwnd) {
+        LockedWindow w(hwnd, DesktopHandle::Accepted);
+        if (w.is_desktop()) hwnd = nullptr;
+    }
+    if (hwnd) {
         LockedWindow w(hwnd);
         if (!w) return nullptr;
         auto& wm = w.wm();
-        origin = client_origin(wm, *w);
-        clip = visible_client_on_screen(wm, *w);
+        if (area == DcArea::Client) {
+            origin = client_origin(wm, *w);
+            clip = visible_client_on_screen(wm, *w);
+        } else {
+            RECT r = screen_rect(wm, *w);
+            origin = {r.left, r.top};
+            clip = is_visible(wm, *w) ? r : RECT{};
+            if (w->is_child())
+                if (Window* p = wm.find(w->parent)) clip = intersect(clip, visible_client_on_screen(wm, *p));
+        }
         target = paint_target(wm, *w);
     }
     return dc_on_target(target, origin, clip);
 }
 
+} // namespace
+
+HDC GetDC(HWND hwnd) {
+    return get_dc(hwnd, DcArea::Client);
+}
+
 HDC GetWindowDC(HWND hwnd) {
-    POINT origin{0, 0};
-    RECT clip = screen_bounds();
-    PaintTarget target{&gdi::desktop_surface(), {0, 0}};
-    if (hwnd && handle_value(hwnd) != desktop_handle_value) {
-        LockedWindow w(hwnd);
-        if (!w) return nullptr;
-        auto& wm = w.wm();
-        RECT r = screen_rect(wm, *w);
-        origin = {r.left, r.top};
-        clip = is_visible(wm, *w) ? r : RECT{};
-        if (w->is_child())
-            if (Window* p = wm.find(w->parent)) clip = intersect(clip, visible_client_on_screen(wm, *p));
-        target = paint_target(wm, *w);
-    }
-    return dc_on_target(target, origin, clip);
+    return get_dc(hwnd, DcArea::Window);
 }
 
 int ReleaseDC(HWND, HDC dc) {

@@ -94,7 +94,12 @@ namespace fk::win {
 
 using namespace fk::window;
 
-BOOL GetWindowRect(HWND hwnd, RECT* rect) {
+namespace {
+
+enum class RectKind { Window, Client };
+
+// The desktop's window and client rectangles are both the screen.
+BOOL get_rect(HWND hwnd, RECT* rect, RectKind kind) {
     if (!rect) return FALSE;
     LockedWindow w(hwnd, DesktopHandle::Accepted);
     if (w.is_desktop()) {
@@ -102,20 +107,18 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
         return TRUE;
     }
     if (!w) return FALSE;
-    *rect = screen_rect(w.wm(), *w);
+    *rect = kind == RectKind::Window ? screen_rect(w.wm(), *w) : client_rect(*w);
     return TRUE;
 }
 
+} // namespace
+
+BOOL GetWindowRect(HWND hwnd, RECT* rect) {
+    return get_rect(hwnd, rect, RectKind::Window);
+}
+
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
-    if (!rect) return FALSE;
-    LockedWindow w(hwnd, DesktopHandle::Accepted);
-    if (w.is_desktop()) {
-        *rect = screen_bounds();
-        return TRUE;
-    }
-    if (!w) return FALSE;
-    *rect = client_rect(*w);
-    return TRUE;
+    return get_rect(hwnd, rect, RectKind::Client);
 }
 
 BOOL ClientToScreen(HWND hwnd, POINT* point) {

@@ -20,8 +20,7 @@ bool eh_particula(std::u16string_view palavra) {
 core::String com_inicial_maiuscula(std::u16string_view palavra) {
     if (palavra.empty()) return {};
     size_t primeiro = 1;
-    if (palavra.size() > 1 && (palavra[0] & 0xFC00) == 0xD800 && (palavra[1] & 0xFC00) == 0xDC00)
-        primeiro = 2;
+    if (core::is_pair_at(palavra, 0)) primeiro = 2;
     return vb::UCase(palavra.substr(0, primeiro)) + core::String(palavra.substr(primeiro));
 }
 

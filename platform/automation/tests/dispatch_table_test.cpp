@@ -1,5 +1,6 @@
 #include "platform/automation/DispatchTable.h"
 #include "platform/automation/StdFont.h"
+#include "platform/automation/TablePersistence.h"
 
 #include <gtest/gtest.h>
 
@@ -347,6 +348,67 @@ TEST(DispatchTable, IncludesTheMembersOfABaseClassTable) {
     auto disp = object.query<IDispatch>();
     ASSERT_TRUE(put_property(disp.get(), u"value", Variant(21)).has_value());
     EXPECT_EQ(call_method(disp.get(), u"Twice").value(), Variant(42));
+}
+
+// A control that declares each property once: where it stands in the saving order, what is saved
+// when it is not the get's value, how loading assigns it, and a notice after every put.
+struct Field : public ComObject<Field, DispatchFromTable<Field>> {
+    std::int32_t width = 0;
+    std::u16string text;
+    std::vector<std::u16string> notices;
+    int loads = 0;
+
+    std::int32_t get_Width() const { return width; }
+    Status put_Width(std::int32_t v) {
+        if (v < 0) return Error::from(fk::core::CTL_E_INVALIDPROPERTYVALUE);
+        width = v;
+        return {};
+    }
+    std::u16string get_Text() const { return u"[" + text + u"]"; }
+    void put_Text(std::u16string v) { text = std::move(v); }
+
+    static const DispatchTable<Field>& dispatch_table() {
+        static const DispatchTable<Field>* table = [] {
+            auto* t = new DispatchTable<Field>(u"_Field", IID{});
+            t->property(u"Text", 1, VT_BSTR, &Field::get_Text, &Field::put_Text)
+                .persist(u"Text", Variant(u""))
+                .saved_at(2)
+                .saves([](Field& f) { return Variant(f.text); })
+                .loads([](Field& f, const Variant& v) -> Status {
+                    f.text = FK_TRY(v.to_string());
+                    ++f.loads;
+                    return {};
+                });
+            t->property(u"Width", 2, VT_I4, &Field::get_Width, &Field::put_Width)
+                .persist(u"Width", Variant(std::int32_t(0)))
+                .saved_at(1);
+            t->after_put([](Field& f, const PropertyEntry& p) { f.notices.push_back(p.name); });
+            return t;
+        }();
+        return *table;
+    }
+};
+
+TEST(DispatchTable, ADeclarationDrivesSavingLoadingAndTheNoticeAfterAPut) {
+    auto field = make_com<Field>();
+    auto disp = field.query<IDispatch>();
+    ASSERT_TRUE(put_property(disp.get(), u"Text", Variant(u"abc")).has_value());
+    EXPECT_FALSE(put_property(disp.get(), u"Width", Variant(-1)).has_value());
+    ASSERT_TRUE(put_property(disp.get(), u"Width", Variant(7)).has_value());
+    EXPECT_EQ(field->notices, (std::vector<std::u16string>{u"Text", u"Width"})) << "a failed put gives no notice";
+
+    PropertyBag bag;
+    ASSERT_TRUE(save_properties(Field::dispatch_table(), field.get(), bag).has_value());
+    ASSERT_EQ(bag.entries().size(), 2u);
+    EXPECT_EQ(bag.entries()[0].key, u"Width") << "the declared place, not the declaration order";
+    EXPECT_EQ(bag.entries()[1].value, Variant(u"abc")) << "the saved value, not the get's";
+
+    auto copy = make_com<Field>();
+    ASSERT_TRUE(load_properties(Field::dispatch_table(), copy.get(), bag).has_value());
+    EXPECT_EQ(copy->text, u"abc");
+    EXPECT_EQ(copy->loads, 1);
+    EXPECT_EQ(copy->width, 7);
+    EXPECT_TRUE(copy->notices.empty()) << "loading is not a put";
 }
 
 } // namespace

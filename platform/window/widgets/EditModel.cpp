@@ -1,17 +1,15 @@
 #include "platform/window/widgets/EditModel.h"
 
+#include "platform/core/String.h"
+
 #include <algorithm>
 
 namespace fk::window {
 
 namespace {
 
-bool is_high_surrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool is_low_surrogate(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
+using core::is_high_surrogate;
+using core::is_low_surrogate;
 
 } // namespace
 

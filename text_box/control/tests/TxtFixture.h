@@ -7,6 +7,7 @@
 #include "platform/runtime/controls/EventCall.h"
 #include "platform/runtime/controls/Form.h"
 #include "platform/runtime/controls/KeySequence.h"
+#include "platform/runtime/controls/tests/Recorder.h"
 #include "platform/runtime/conversions/RegionalSettings.h"
 #include "platform/window/widgets/UiAgent.h"
 #include "text_box/control/txt.h"
@@ -37,16 +38,7 @@ public:
     std::vector<std::string> lines;
     std::function<void(vb::Control&, vb::EventCall&)> on_event;
     void control_event(vb::Control& source, vb::EventCall& call) override {
-        std::string line = core::to_utf8(source.name()) + "." + core::to_utf8(call.name);
-        if (!call.args.empty()) {
-            line += "(";
-            for (std::size_t i = 0; i < call.args.size(); ++i) {
-                if (i) line += ",";
-                line += core::to_utf8(call.args[i].to_string().value_or(u"?"));
-            }
-            line += ")";
-        }
-        lines.push_back(line);
+        lines.push_back(vb::testing::event_line(source.name(), call));
         if (on_event) on_event(source, call);
     }
     void property_changed(vb::Control& source, core::StringView key) override {

@@ -11,6 +11,20 @@
 
 namespace fk::vb::testing {
 
+// One event as a line: "Text1.KeyPress(97)", the arguments as text ("?" for one that has none).
+inline std::string event_line(core::StringView source, const EventCall& call) {
+    std::string line = core::to_utf8(source) + "." + core::to_utf8(call.name);
+    if (!call.args.empty()) {
+        line += "(";
+        for (std::size_t i = 0; i < call.args.size(); ++i) {
+            if (i) line += ",";
+            line += core::to_utf8(call.args[i].to_string().value_or(u"?"));
+        }
+        line += ")";
+    }
+    return line;
+}
+
 class Recorder : public FormListener {
 public:
     std::vector<std::string> lines;
@@ -19,16 +33,7 @@ public:
     std::function<void(Control&, EventCall&)> on_event;
 
     void control_event(Control& source, EventCall& call) override {
-        std::string line = core::to_utf8(source.display_name()) + "." + core::to_utf8(call.name);
-        if (!call.args.empty()) {
-            line += "(";
-            for (std::size_t i = 0; i < call.args.size(); ++i) {
-                if (i) line += ",";
-                line += core::to_utf8(call.args[i].to_string().value_or(u"?"));
-            }
-            line += ")";
-        }
-        lines.push_back(line);
+        lines.push_back(event_line(source.display_name(), call));
         if (on_event) on_event(source, call);
     }
     void property_changed(Control& source, core::StringView key) override {

@@ -5,6 +5,7 @@
 #include "platform/gdi/Fonts.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiObject.h"
+#include "platform/gdi/GdiOwners.h"
 #include "platform/runtime/controls/ActiveXControl.h"
 #include "platform/runtime/controls/CommandButton.h"
 #include "platform/runtime/controls/DrawingSurface.h"
@@ -53,11 +54,11 @@ TEST(FormRender, BackgroundControlsAndAUserControlsPersistentDrawing) {
     // Through its device context a user control draws outlines only: the brush is hollow.
     auto dc = gauge->hDC();
     ASSERT_TRUE(dc);
-    auto pen = win::CreatePen(win::PS_SOLID, 1, win::RGB(0, 0, 255));
-    auto old = win::SelectObject(dc, gdi::as_handle<win::HGDIOBJ>(pen));
-    win::RoundRect(dc, 10, 10, 50, 25, 6, 6);
-    win::SelectObject(dc, old);
-    win::DeleteObject(gdi::as_handle<win::HGDIOBJ>(pen));
+    {
+        gdi::OwnedPen pen(win::CreatePen(win::PS_SOLID, 1, win::RGB(0, 0, 255)));
+        gdi::SelectedObject selected(dc, pen);
+        win::RoundRect(dc, 10, 10, 50, 25, 6, 6);
+    }
     const auto* image = gauge->surface().drawing().image();
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixel(30, 10), 0x0000FFu);
@@ -129,16 +130,15 @@ TEST(FormRender, ABorderlessFieldOneLineTallShowsItsWholeLine) {
     // The same line drawn whole, one pixel in from the field's left edge, at its top.
     gdi::Surface reference(200, 100);
     reference.fill(0xFFFFFF);
-    auto dc = gdi::create_dc_on_surface(reference, {0, 0}, {0, 0, 200, 100});
-    auto font = create_font(u"Verdana", points, false, false);
-    auto old = win::SelectObject(dc, gdi::as_handle<win::HGDIOBJ>(font));
-    win::SetBkMode(dc, win::TRANSPARENT);
-    win::SetTextColor(dc, 0);
-    std::u16string line_text = u"3.500,00 gjpq";
-    win::TextOutW(dc, 11, 10, line_text.c_str(), int(line_text.size()));
-    win::SelectObject(dc, old);
-    win::DeleteObject(gdi::as_handle<win::HGDIOBJ>(font));
-    gdi::release_surface_dc(dc);
+    {
+        gdi::OwnedDC dc(gdi::create_dc_on_surface(reference, {0, 0}, {0, 0, 200, 100}));
+        gdi::OwnedFont font(create_font(u"Verdana", points, false, false));
+        gdi::SelectedObject selected(dc.get(), font);
+        win::SetBkMode(dc.get(), win::TRANSPARENT);
+        win::SetTextColor(dc.get(), 0);
+        std::u16string line_text = u"3.500,00 gjpq";
+        win::TextOutW(dc.get(), 11, 10, line_text.c_str(), int(line_text.size()));
+    }
 
     int differing = 0;
     for (int y = 10; y < 10 + line; ++y)
@@ -165,18 +165,17 @@ TEST(FormRender, TextExtentFollowsTheFont) {
 TEST(FormRender, TextHeightOfNInVerdana8IsTheDrawnCellHeight) {
     gdi::Surface canvas(40, 40);
     canvas.fill_rect(canvas.bounds(), 0xFFFFFF);
-    win::HDC dc = gdi::create_dc_on_surface(canvas, {0, 0}, canvas.bounds());
-    gdi::FontSpec spec;
-    spec.face = u"Verdana";
-    spec.points = 8;
-    win::HFONT font = gdi::create_font(spec);
-    auto old = win::SelectObject(dc, gdi::as_handle<win::HGDIOBJ>(font));
-    win::SetBkMode(dc, win::OPAQUE);
-    win::SetBkColor(dc, win::RGB(255, 0, 0));
-    ASSERT_TRUE(win::TextOutW(dc, 5, 5, u"n", 1));
-    win::SelectObject(dc, old);
-    win::DeleteObject(gdi::as_handle<win::HGDIOBJ>(font));
-    gdi::release_surface_dc(dc);
+    {
+        gdi::OwnedDC dc(gdi::create_dc_on_surface(canvas, {0, 0}, canvas.bounds()));
+        gdi::FontSpec spec;
+        spec.face = u"Verdana";
+        spec.points = 8;
+        gdi::OwnedFont font(gdi::create_font(spec));
+        gdi::SelectedObject selected(dc.get(), font);
+        win::SetBkMode(dc.get(), win::OPAQUE);
+        win::SetBkColor(dc.get(), win::RGB(255, 0, 0));
+        ASSERT_TRUE(win::TextOutW(dc.get(), 5, 5, u"n", 1));
+    }
     int cell_rows = 0;
     for (int y = 0; y < canvas.height(); ++y)
         if (canvas.pixel(5, y) != 0xFFFFFF) ++cell_rows;

@@ -1,0 +1,2 @@
+#include "platform/core/Core.h"
+int core_value() { return 1; }
