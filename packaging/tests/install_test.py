@@ -17,7 +17,7 @@ import sys
 import tempfile
 
 PUBLIC_HEADERS = ["Application.h", "Export.h", "Form.h", "Result.h", "Value.h", "formkit.h"]
-MODULES = ["libTessela.so", "libOrvel_Control.so"]
+MODULES = ["libTessela.so", "libOrvel_Control.so", "libLumora.so"]
 
 
 def fail(message):

@@ -18,6 +18,7 @@ import tempfile
 CLASSES = [
     ("Tessela.txt", "libTessela.so", "txt.md"),
     ("Orvel_Control.Orvel", "libOrvel_Control.so", "Orvel.md"),
+    ("LUMORA.LumoraCtrl.1", "libLumora.so", "Lumora.md"),
     ("TextBox", None, "TextBox.md"),
     ("Label", None, "Label.md"),
     ("CommandButton", None, "CommandButton.md"),
