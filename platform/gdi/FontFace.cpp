@@ -40,17 +40,21 @@ struct Alias {
     const char* from;
     const char* to;
     int width_percent = 100;
+    // The Windows face's cell, ascent and descent in percent of the em; 0: the installed face's.
+    int ascent_percent = 0;
+    int descent_percent = 0;
 };
 
 const Alias* find_alias(const std::string& family) {
     static const Alias aliases[] = {
         {"verdana", "DejaVu Sans"},
         // MS Sans Serif is Arial-like but narrower still: Liberation Sans (Arial's metrics) drawn
-        // at 86% of its width sets a dialog's labels in the room they were laid out for. DejaVu
-        // Sans is wider than both and would cut them short.
-        {"ms sans serif", "Liberation Sans", 86},
-        {"microsoft sans serif", "Liberation Sans", 86},
-        {"ms shell dlg", "Liberation Sans", 86},
+        // at 86% of its width sets a dialog's labels in the room they were laid out for, and the
+        // cell keeps MS Sans Serif's height (13 pixels at 8 points). DejaVu Sans is wider than
+        // both and would cut them short.
+        {"ms sans serif", "Liberation Sans", 86, 100, 18},
+        {"microsoft sans serif", "Liberation Sans", 86, 100, 18},
+        {"ms shell dlg", "Liberation Sans", 86, 100, 18},
         {"ms shell dlg 2", "DejaVu Sans"},
         {"tahoma", "DejaVu Sans"},
         {"system", "DejaVu Sans"},
@@ -196,6 +200,12 @@ core::Status FontFace::load(const FontRequest& request) {
     FT_F26Dot6 width = height * (narrowed ? narrowed->width_percent : 100) / 100;
     if (FT_Set_Char_Size(face, width, height, 72, 72) != 0) return failure("cannot scale");
     measure();
+    if (narrowed && narrowed->ascent_percent > 0) {
+        m_ascent = int(std::lround(m_em_pixels * narrowed->ascent_percent / 100.0));
+        m_descent = int(std::lround(m_em_pixels * narrowed->descent_percent / 100.0));
+        m_internal_leading = std::max(0, m_ascent + m_descent - m_em_pixels);
+        m_underline_offset = std::min(m_underline_offset, std::max(1, m_descent - 1));
+    }
     return {};
 }
 

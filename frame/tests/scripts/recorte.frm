@@ -24,6 +24,13 @@ Begin Form frmRecorte
       Height = 300
       TabIndex = 1
    End
+   Begin Tessela.txt txtDireita
+      Left = 150
+      Top = 2400
+      Width = 3000
+      Height = 300
+      TabIndex = 3
+   End
    Begin Tessela.txt txtLargura4000
       Left = 3300
       Top = 1800
