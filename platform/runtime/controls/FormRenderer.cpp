@@ -108,6 +108,19 @@ public:
         line(r.right - 1, r.top, r.right - 1, r.bottom, core::syscolour::Highlight3D);
         line(r.left, r.bottom - 1, r.right, r.bottom - 1, core::syscolour::Highlight3D);
     }
+    // The sunken client edge of a bordered 3D picture box: two lines, the outer pair in shadow and
+    // highlight, the inner pair in dark shadow and 3D light, so all four sides show on any
+    // background.
+    void client_edge(win::RECT r) {
+        sunken(r);
+        win::RECT in{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+        std::uint32_t dark = core::ole_system_colour(win::COLOR_3DDKSHADOW);
+        std::uint32_t light = core::ole_system_colour(win::COLOR_3DLIGHT);
+        line(in.left, in.top, in.right - 1, in.top, dark);
+        line(in.left, in.top, in.left, in.bottom - 1, dark);
+        line(in.right - 1, in.top, in.right - 1, in.bottom, light);
+        line(in.left, in.bottom - 1, in.right, in.bottom - 1, light);
+    }
     void raised(win::RECT r) {
         line(r.left, r.top, r.right - 1, r.top, core::syscolour::Highlight3D);
         line(r.left, r.top, r.left, r.bottom - 1, core::syscolour::Highlight3D);
@@ -326,8 +339,13 @@ void paint_picture_box(Painter& p, PictureBox& pic, win::RECT r) {
     else
         p.fill(r, pic.BackColor());
     draw_children(p, pic.children(), {r.left, r.top}, r);
-    // The border last, so that no contained control covers it.
-    if (pic.BorderStyle() == 1) p.sunken(r);
+    // The border last, so that no contained control covers it: the 3D client edge, or a flat line.
+    if (pic.BorderStyle() == 1) {
+        if (pic.Appearance() == 1)
+            p.client_edge(r);
+        else
+            p.frame(r, core::ole_system_colour(win::COLOR_WINDOWFRAME));
+    }
 }
 
 void paint_line(Painter& p, Line& l, win::POINT offset) {
