@@ -8,6 +8,7 @@
 #include "platform/automation/InstalledModules.h"
 #include "platform/core/String.h"
 #include "platform/runtime/controls/Form.h"
+#include "platform/runtime/controls/FormRenderer.h"
 #include "platform/runtime/conversions/VariantCoercion.h"
 #include "platform/window/WinUser.h"
 #include "platform/window/WindowConstants.h"
@@ -214,12 +215,19 @@ void present_until_closed(host::Interpreter& interpreter, vb::Form& form, void* 
     auto* window = static_cast<host::ShowWindow*>(window_handle);
     interpreter.release_agent();
     win::set_interactive(true);
+    // The focused field's caret blinks while the person uses the form (the script's screenshots
+    // were taken with it steady); it is shown again when the window closes.
+    auto const start = std::chrono::steady_clock::now();
     while (!window->closed() && form.is_shown() && !interpreter.stopping()) {
         win::pump_pending();
+        auto const elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        vb::set_caret_phase((elapsed.count() / 530) % 2 == 0 ? vb::CaretPhase::Shown : vb::CaretPhase::Hidden);
         window->set_region(form_region(form));
         window->frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    vb::set_caret_phase(vb::CaretPhase::Shown);
 #endif
 }
 

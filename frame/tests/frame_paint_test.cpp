@@ -36,7 +36,7 @@ protected:
     // The caption label's columns in pixels.
     std::pair<int, int> caption_columns() {
         auto& l = frame->LblTitulo();
-        return {l.left() / 15, (l.left() + l.width()) / 15};
+        return {vb::Control::to_pixels_x(l.left()), vb::Control::to_pixels_x(l.left() + l.width())};
     }
 
     com::ComPtr<Orvel> frame;
@@ -61,7 +61,7 @@ TEST_F(FramePaint, XPStyleDrawsARoundedOutlineAndABlueCaptionThatCutsTheTopLine)
     auto target = shown();
     auto [from, to] = caption_columns();
     ASSERT_GT(to, from + 5);
-    EXPECT_EQ(from, 6) << "Left 100 twips";
+    EXPECT_EQ(from, 7) << "Left 100 twips, to the nearest pixel";
     bool blue = false;
     for (int x = from; x < to; ++x) {
         EXPECT_NE(target.pixel(x, 6), kXPBorder) << "the caption hides the line at x " << x;

@@ -33,13 +33,28 @@ std::string lower(std::string text) {
     return text;
 }
 
-// Windows faces that are usually not installed, and the installed faces with the closest metrics.
-const char* windows_alias(const std::string& family) {
-    static const std::pair<const char*, const char*> aliases[] = {
+// A Windows face that is usually not installed, the installed face with the closest metrics, and
+// the width its glyphs are drawn at (percent of the em height), so that a line of text is about as
+// wide as in the Windows face.
+struct Alias {
+    const char* from;
+    const char* to;
+    int width_percent = 100;
+    // The Windows face's cell, ascent and descent in percent of the em; 0: the installed face's.
+    int ascent_percent = 0;
+    int descent_percent = 0;
+};
+
+const Alias* find_alias(const std::string& family) {
+    static const Alias aliases[] = {
         {"verdana", "DejaVu Sans"},
-        {"ms sans serif", "DejaVu Sans"},
-        {"microsoft sans serif", "DejaVu Sans"},
-        {"ms shell dlg", "DejaVu Sans"},
+        // MS Sans Serif is Arial-like but narrower still: Liberation Sans (Arial's metrics) drawn
+        // at 86% of its width sets a dialog's labels in the room they were laid out for, and the
+        // cell keeps MS Sans Serif's height (13 pixels at 8 points). DejaVu Sans is wider than
+        // both and would cut them short.
+        {"ms sans serif", "Liberation Sans", 86, 100, 18},
+        {"microsoft sans serif", "Liberation Sans", 86, 100, 18},
+        {"ms shell dlg", "Liberation Sans", 86, 100, 18},
         {"ms shell dlg 2", "DejaVu Sans"},
         {"tahoma", "DejaVu Sans"},
         {"system", "DejaVu Sans"},
@@ -52,9 +67,14 @@ const char* windows_alias(const std::string& family) {
         {"courier", "Liberation Mono"},
     };
     std::string key = lower(family);
-    for (auto [from, to] : aliases)
-        if (key == from) return to;
+    for (const Alias& alias : aliases)
+        if (key == alias.from) return &alias;
     return nullptr;
+}
+
+const char* windows_alias(const std::string& family) {
+    const Alias* alias = find_alias(family);
+    return alias ? alias->to : nullptr;
 }
 
 struct Match {
@@ -174,8 +194,18 @@ core::Status FontFace::load(const FontRequest& request) {
         m_em_pixels = std::max(1, int(std::lround(double(request.cell_height) * upem / cell_units)));
     else
         m_em_pixels = 12;
-    if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(m_em_pixels)) != 0) return failure("cannot scale");
+    // A narrowed alias is hinted on a narrower grid across than down (26.6 fixed point sizes).
+    const Alias* narrowed = find_alias(request.family);
+    FT_F26Dot6 height = FT_F26Dot6(m_em_pixels) * 64;
+    FT_F26Dot6 width = height * (narrowed ? narrowed->width_percent : 100) / 100;
+    if (FT_Set_Char_Size(face, width, height, 72, 72) != 0) return failure("cannot scale");
     measure();
+    if (narrowed && narrowed->ascent_percent > 0) {
+        m_ascent = int(std::lround(m_em_pixels * narrowed->ascent_percent / 100.0));
+        m_descent = int(std::lround(m_em_pixels * narrowed->descent_percent / 100.0));
+        m_internal_leading = std::max(0, m_ascent + m_descent - m_em_pixels);
+        m_underline_offset = std::min(m_underline_offset, std::max(1, m_descent - 1));
+    }
     return {};
 }
 
@@ -187,7 +217,7 @@ void FontFace::measure() {
     if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
         m_ascent = scaled(os2->usWinAscent, m_em_pixels, upem);
         m_descent = scaled(os2->usWinDescent, m_em_pixels, upem);
-        m_average_width = std::max(1, scaled(os2->xAvgCharWidth, m_em_pixels, upem));
+        m_average_width = std::max(1, scaled(os2->xAvgCharWidth, face->size->metrics.x_ppem, upem));
         m_strikeout_offset = std::max(1, scaled(os2->yStrikeoutPosition, m_em_pixels, upem));
     } else {
         m_ascent = int((face->size->metrics.ascender + 32) >> 6);

@@ -93,10 +93,49 @@ TEST_P(FaceSubstitution, MissingWindowsFaceMapsToAMetricSimilarInstalledFace) {
 INSTANTIATE_TEST_SUITE_P(
     Faces, FaceSubstitution,
     ::testing::Values(Substitution{"Verdana", u"Verdana", "DejaVu Sans"},
-                      Substitution{"MsSansSerif", u"MS Sans Serif", "DejaVu Sans"},
+                      Substitution{"MsSansSerif", u"MS Sans Serif", "Liberation Sans"},
+                      Substitution{"MsShellDlg", u"MS Shell Dlg", "Liberation Sans"},
                       Substitution{"Arial", u"Arial", "Liberation Sans"},
                       Substitution{"TimesNewRoman", u"Times New Roman", "Liberation Serif"},
                       Substitution{"InstalledFaceAsItIs", u"DejaVu Serif", "DejaVu Serif"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct LabelText {
+    const char* name;
+    const char16_t* text;
+    int width; // the label's width in pixels
+};
+void PrintTo(const LabelText& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class DialogLabel : public ::testing::TestWithParam<LabelText> {};
+
+// Dialogs are laid out for MS Sans Serif 8: their labels' texts fit on one line of the label, drawn
+// whole inside it.
+TEST_P(DialogLabel, MsSansSerifTextFitsTheLabelItWasLaidOutFor) {
+    const LabelText& row = GetParam();
+    TextCanvas canvas(200, 20, make_font(u"MS Sans Serif", 8));
+    std::u16string text(row.text);
+    SIZE extent{};
+    ASSERT_TRUE(GetTextExtentPoint32W(canvas.dc(), text.c_str(), int(text.size()), &extent));
+    EXPECT_LE(extent.cx, row.width);
+    SetTextColor(canvas.dc(), RGB(0, 0, 0));
+    SetBkMode(canvas.dc(), TRANSPARENT);
+    RECT label{10, 2, 10 + row.width, 15};
+    DrawTextW(canvas.dc(), text.c_str(), int(text.size()), &label, DT_WORDBREAK | DT_NOPREFIX);
+    RECT ink = canvas.box_of(0x000000);
+    EXPECT_GE(ink.left, label.left);
+    EXPECT_LE(ink.right, label.right);
+    EXPECT_LE(ink.bottom, label.bottom) << "the text stays on the label's one line";
+    // The last letter is drawn: ink reaches the last sixth of the text's width.
+    EXPECT_GE(ink.right, label.left + extent.cx * 5 / 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PropertyPage, DialogLabel,
+    ::testing::Values(LabelText{"FormatarPara", u"Formatar para", 65}, LabelText{"MaxLength", u"MaxLength ", 56},
+                      LabelText{"CasasDecimais", u"Casas Decimais", 75}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Text, HeightOfNInVerdana8IsTheSameMeasuredAndDrawn) {

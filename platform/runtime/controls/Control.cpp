@@ -9,6 +9,7 @@
 #include "platform/runtime/controls/RuntimeError.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace fk::vb {
 
@@ -279,8 +280,19 @@ core::Status Control::write_properties(com::PropertyBag& bag) {
 }
 
 win::RECT Control::pixel_rect() const {
-    int tx = twips_per_pixel_x(), ty = twips_per_pixel_y();
-    return {m_left / tx, m_top / ty, (m_left + m_width) / tx, (m_top + m_height) / ty};
+    return to_pixels(m_left, m_top, m_width, m_height);
+}
+
+int Control::to_pixels_x(double twips) {
+    return int(std::lround(twips / twips_per_pixel_x()));
+}
+int Control::to_pixels_y(double twips) {
+    return int(std::lround(twips / twips_per_pixel_y()));
+}
+
+win::RECT Control::to_pixels(int left, int top, int width, int height) {
+    int l = to_pixels_x(left), t = to_pixels_y(top);
+    return {l, t, l + to_pixels_x(width), t + to_pixels_y(height)};
 }
 
 Control& Control::adopt_child(std::unique_ptr<Control> child) {

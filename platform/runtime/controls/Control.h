@@ -183,6 +183,14 @@ public:
     // Twips per pixel of the screen.
     static int twips_per_pixel_x();
     static int twips_per_pixel_y();
+    // The one rule that turns a length or position in twips into pixels: to the nearest pixel.
+    // Every edge of a control, its drawing surface and the lines drawn on it use it, so that a
+    // line drawn at "width - one pixel" lands on the control's last pixel column.
+    static int to_pixels_x(double twips);
+    static int to_pixels_y(double twips);
+    // A twips rectangle (left, top, width, height) in pixels: position and size converted apart,
+    // so a control's pixel size does not depend on where it stands.
+    static win::RECT to_pixels(int left, int top, int width, int height);
 
 protected:
     Control(ControlKind kind, core::String class_name, core::String name);

@@ -47,8 +47,8 @@ void DrawingSurface::resize_image() {
     // The image holds what can be seen: a surface larger than the screen is drawn clipped to the
     // screen's size, so that its memory stays in proportion to what it shows.
     gdi::ScreenMetrics const screen = gdi::screen_metrics();
-    int w = std::clamp(m_width_twips / Control::twips_per_pixel_x(), 0, std::max(screen.width, 1));
-    int h = std::clamp(m_height_twips / Control::twips_per_pixel_y(), 0, std::max(screen.height, 1));
+    int w = std::clamp(Control::to_pixels_x(m_width_twips), 0, std::max(screen.width, 1));
+    int h = std::clamp(Control::to_pixels_y(m_height_twips), 0, std::max(screen.height, 1));
     if (m_image && m_image->width() == w && m_image->height() == h) return;
     release_dc();
     if (!m_image)
@@ -130,9 +130,9 @@ int DrawingSurface::to_pixels_x(double value) const {
     case ScaleMode::Pixels:
         return int(std::lround(value));
     case ScaleMode::Points:
-        return int(std::lround(value * 20.0 / Control::twips_per_pixel_x()));
+        return Control::to_pixels_x(value * 20.0);
     default:
-        return int(std::lround(value / Control::twips_per_pixel_x()));
+        return Control::to_pixels_x(value);
     }
 }
 
@@ -141,9 +141,9 @@ int DrawingSurface::to_pixels_y(double value) const {
     case ScaleMode::Pixels:
         return int(std::lround(value));
     case ScaleMode::Points:
-        return int(std::lround(value * 20.0 / Control::twips_per_pixel_y()));
+        return Control::to_pixels_y(value * 20.0);
     default:
-        return int(std::lround(value / Control::twips_per_pixel_y()));
+        return Control::to_pixels_y(value);
     }
 }
 

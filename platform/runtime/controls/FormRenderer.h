@@ -15,6 +15,11 @@ class Control;
 
 // origin: where the form's client area's top-left pixel goes in the target.
 core::Status render_form(Form& form, gdi::Surface& target, win::POINT origin);
+// The focused edit field's text caret: shown steadily by default (screenshots stay the same on
+// every run); a presenter in a real window blinks it by switching the phase and repainting.
+enum class CaretPhase { Shown, Hidden };
+void set_caret_phase(CaretPhase phase);
+CaretPhase caret_phase();
 // The rectangle a control covers in the form's client pixels.
 win::RECT form_pixel_rect(const Control& control);
 

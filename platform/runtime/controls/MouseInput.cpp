@@ -33,9 +33,7 @@ bool takes_mouse(const Control& control) {
 
 // The control's rectangle in its container's pixels, as the form is drawn.
 win::RECT pixel_rect(const Control& c) {
-    int tx = Control::twips_per_pixel_x(), ty = Control::twips_per_pixel_y();
-    int l = c.left() / tx, t = c.top() / ty;
-    return {l, t, l + c.width() / tx, t + c.height() / ty};
+    return Control::to_pixels(c.left(), c.top(), c.width(), c.height());
 }
 
 bool contains(const win::RECT& r, win::POINT p) {

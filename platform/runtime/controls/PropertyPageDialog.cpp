@@ -274,8 +274,7 @@ core::Status PropertyPageDialog::render(gdi::Surface& target, win::POINT origin)
     update_buttons();
     FK_TRY(Form::render(target, origin));
     PropertyPage& pg = page();
-    win::POINT const inner{origin.x + (pg.left() - left()) / twips_per_pixel_x(),
-                           origin.y + (pg.top() - top()) / twips_per_pixel_y()};
+    win::POINT const inner{origin.x + to_pixels_x(pg.left() - left()), origin.y + to_pixels_y(pg.top() - top())};
     return pg.render(target, inner);
 }
 

@@ -49,10 +49,9 @@ public:
 std::optional<win::RECT> screen_rect(const Control& control) {
     const Form* form = control.form();
     if (!form) return std::nullopt;
-    int tx = Screen::TwipsPerPixelX(), ty = Screen::TwipsPerPixelY();
-    win::POINT origin{form->left() / tx, form->top() / ty};
-    if (&control == form)
-        return win::RECT{origin.x, origin.y, origin.x + form->width() / tx, origin.y + form->height() / ty};
+    win::RECT const form_rect = Control::to_pixels(form->left(), form->top(), form->width(), form->height());
+    win::POINT origin{form_rect.left, form_rect.top};
+    if (&control == form) return form_rect;
     win::RECT r = form_pixel_rect(control);
     return win::RECT{r.left + origin.x, r.top + origin.y, r.right + origin.x, r.bottom + origin.y};
 }

@@ -276,12 +276,16 @@ TEST(Aparencia, ArrowsPointTheWayTheyStep) {
     fk::gdi::Surface imagem(172, 189);
     ASSERT_TRUE(f->render(imagem, {0, 0}));
     auto pixels = [](fk::vb::Control& c) {
-        return fk::win::RECT{c.left() / 15, c.top() / 15, (c.left() + c.width()) / 15,
-                             (c.top() + c.height()) / 15};
+        return fk::vb::Control::to_pixels(c.left(), c.top(), c.width(), c.height());
     };
-    // The month arrows: black on the button face.
-    Ponta atras = colunas_extremas(imagem, pixels(*f->btnMoveMes[0]), 0);
-    Ponta frente = colunas_extremas(imagem, pixels(*f->btnMoveMes[1]), 0);
+    // The month arrows: black on the button face, inside the focused button's dotted focus
+    // rectangle (4 pixels in from its edge).
+    auto face = [&](fk::vb::Control& c) {
+        fk::win::RECT r = pixels(c);
+        return fk::win::RECT{r.left + 5, r.top + 5, r.right - 5, r.bottom - 5};
+    };
+    Ponta atras = colunas_extremas(imagem, face(*f->btnMoveMes[0]), 0);
+    Ponta frente = colunas_extremas(imagem, face(*f->btnMoveMes[1]), 0);
     EXPECT_EQ(atras.esquerda, 2) << "the back arrow's tip on the left";
     EXPECT_EQ(atras.direita, 10);
     EXPECT_EQ(frente.esquerda, 10);

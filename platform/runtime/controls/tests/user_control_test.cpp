@@ -209,7 +209,7 @@ TEST_F(UserControlSurfaceTest, ScreenRectIsTheFormsPlaceAndTheOffsetsThroughTheC
     auto whole = screen_rect(*form);
     ASSERT_TRUE(whole);
     EXPECT_EQ(whole->left, 100);
-    EXPECT_EQ(whole->bottom, 200 + 4000 / 15);
+    EXPECT_EQ(whole->bottom, 200 + 267) << "4000 twips, 266.67 pixels, to the nearest pixel";
 
     TextBox loose(u"Loose");
     EXPECT_FALSE(screen_rect(loose)) << "a control on no form";
