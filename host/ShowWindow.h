@@ -9,9 +9,9 @@ namespace fk::host {
 
 class ShowInput;
 
-// A real SDL2 window that presents a region of the desktop framebuffer (the form's window) and
-// hands the person's keyboard and mouse to a ShowInput, which routes them to the window layer or
-// to the runtime form.
+// A real SDL2 window that presents a region of the desktop framebuffer (the visible windows) and
+// hands the person's keyboard and mouse to a ShowInput, which feeds them to the window manager's
+// input stream.
 class ShowWindow {
 public:
     // Opens a window of the region's size; fails when there is no display.
@@ -20,7 +20,7 @@ public:
     ShowWindow(const ShowWindow&) = delete;
     ShowWindow& operator=(const ShowWindow&) = delete;
 
-    // Follows the form when it moves or changes size.
+    // Follows the visible windows as they move, come and go.
     void set_region(win::RECT region);
     // Where the person's input goes (not owned; it outlives the window's use).
     void set_input(ShowInput* input) { m_input = input; }
