@@ -1,7 +1,5 @@
 #include "host/ShowInput.h"
 
-#include "platform/window/WinUser.h"
-
 namespace fk::host {
 
 void ShowInput::key(win::UINT vk, bool down, vb::KeyModifier) {
@@ -68,9 +66,8 @@ void ShowInput::deliver_one(const Event& event) {
             input.button_up(event.button, event.screen);
         break;
     }
-    // The receiving windows see it when the thread pumps: now, so that the next event finds the
-    // state this one left (a focus moved, a modal window opened).
-    win::pump_pending();
+    // The event waits in the thread's queue like real input: the loop running now (a modal
+    // window's, which lets a dialog see its keys first) takes it.
 }
 
 } // namespace fk::host

@@ -171,6 +171,7 @@ void ShowWindow::set_region(win::RECT region) {
 bool ShowWindow::frame() {
     if (m_closed || m_in_frame) return !m_closed;
     m_in_frame = true;
+    if (m_region_source) set_region(m_region_source());
     handle_events();
     if (!m_closed) present();
     m_in_frame = false;

@@ -3,6 +3,7 @@
 #include "platform/core/Result.h"
 #include "platform/core/WinTypes.h"
 
+#include <functional>
 #include <memory>
 
 namespace fk::host {
@@ -22,6 +23,8 @@ public:
 
     // Follows the visible windows as they move, come and go.
     void set_region(win::RECT region);
+    // Asked before every frame (nested modal loops too) for the region to present.
+    void set_region_source(std::function<win::RECT()> source) { m_region_source = std::move(source); }
     // Where the person's input goes (not owned; it outlives the window's use).
     void set_input(ShowInput* input) { m_input = input; }
     // Takes the person's input, shows the framebuffer and then delivers the input; false once the
@@ -41,6 +44,7 @@ private:
 
     std::unique_ptr<Impl> m_impl;
     ShowInput* m_input = nullptr;
+    std::function<win::RECT()> m_region_source;
     bool m_closed = false;
     bool m_in_frame = false;
 };

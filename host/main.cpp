@@ -219,7 +219,6 @@ void present_until_closed(host::Interpreter& interpreter, vb::Form& form, void* 
     win::set_interactive(true);
     while (!window->closed() && form.is_shown() && !interpreter.stopping()) {
         win::pump_pending();
-        window->set_region(form_region(form));
         window->frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -290,10 +289,8 @@ int main(int argc, char** argv) {
             window->set_input(&input);
             window->install_timer();
             host::ShowWindow* raw = window.get();
-            interpreter.set_idle([raw, &current] {
-                raw->set_region(form_region(*current));
-                return raw->frame();
-            });
+            raw->set_region_source([&current] { return form_region(*current); });
+            interpreter.set_idle([raw] { return raw->frame(); });
         }
     }
 #else
