@@ -126,10 +126,11 @@ Form::Form(core::String name)
 Form::~Form() {
     auto& forms = shown_forms();
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
-    m_window.reset();
-    // Children go before the form's own members they refer to.
+    // Children go before the form's own members they refer to, and before its window, in which
+    // windowed controls have theirs.
     while (!children().empty())
         (void)release_child(*children().back()); // a destructor has no one to report to
+    m_window.reset();
 }
 
 core::Result<std::unique_ptr<Form>> Form::create(core::String name) {
@@ -354,6 +355,8 @@ core::Status Form::show(ShowMode mode) {
     if (first) {
         m_shown = true;
         shown_forms().push_back(this);
+        // The window exists (hidden) before the controls show: windowed controls go into it.
+        if (has_own_window() && !m_window) m_window = FK_TRY(FormWindow::create(*this));
         FK_TRY(raise_event(u"Load", 1));
         for (Control* c : all_controls())
             if (c->kind() == ControlKind::ActiveX) FK_TRY(static_cast<ActiveXControl*>(c)->show());

@@ -16,9 +16,10 @@ namespace {
 
 constexpr char16_t kClassName[] = u"FormkitRuntimeForm";
 
-// Every window of a runtime form; forms live on the thread that created them.
+// The windows of the runtime forms of this thread: a window's procedure runs on the thread that
+// created it, which is its form's thread.
 std::map<win::HWND, FormWindow*>& windows() {
-    static std::map<win::HWND, FormWindow*> map;
+    thread_local std::map<win::HWND, FormWindow*> map;
     return map;
 }
 
