@@ -396,6 +396,7 @@ void Interpreter::do_screenshot(const Command& c) {
         written = window::screenshot_window(modal->hwnd(), c.name);
     } else if (control == &form() && window.window() && win::IsWindowVisible(window.window())) {
         // A form is a window: captured as it paints itself (a property-page dialog with its page).
+        window.invalidate_window();
         written = window::screenshot_window(window.window(), c.name);
     } else if (control != &form() && form().window()) {
         written = screenshot_control(form(), *control, c.name);

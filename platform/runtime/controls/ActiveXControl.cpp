@@ -11,6 +11,8 @@
 #include "platform/runtime/controls/UserControl.h"
 #include "platform/runtime/controls/UserControlSurface.h"
 
+#include <algorithm>
+
 namespace fk::vb {
 
 WindowedSiteFactory& windowed_site_factory() {
@@ -107,8 +109,27 @@ core::Status ActiveXControl::show() {
     return {};
 }
 
+std::optional<win::RECT> ActiveXControl::clip_rect() const {
+    std::optional<win::RECT> clip;
+    for (Control* c = container(); c && c->kind() != ControlKind::Form; c = c->container()) {
+        win::RECT const r = form_pixel_rect(*c);
+        if (!clip)
+            clip = r;
+        else
+            clip = win::RECT{std::max(clip->left, r.left), std::max(clip->top, r.top),
+                             std::min(clip->right, r.right), std::min(clip->bottom, r.bottom)};
+    }
+    if (clip) {
+        clip->right = std::max(clip->right, clip->left);
+        clip->bottom = std::max(clip->bottom, clip->top);
+    }
+    return clip;
+}
+
 core::Status ActiveXControl::follow_window() {
+    if (!m_windowed) return {};
     Form* f = form();
+    if (m_clip) m_clip->place(clip_rect().value_or(win::RECT{}));
     bool const wanted = f && f->is_shown() && f->window() && effective_visible();
     if (wanted && !m_windowed->window()) {
         FK_TRY(m_windowed->activate());
@@ -125,6 +146,7 @@ void ActiveXControl::detach_window() {
     if (!m_windowed) return;
     m_windowed->detach();
     m_windowed.reset();
+    m_clip.reset();
     set_hwnd(nullptr);
 }
 
@@ -166,11 +188,21 @@ core::Status ActiveXControl::write_properties(com::PropertyBag& bag) {
 
 win::HWND ActiveXControl::site_parent_window() {
     Form* f = form();
-    return f ? f->window() : nullptr;
+    if (!f || !f->window()) return nullptr;
+    auto const clip = clip_rect();
+    if (!clip) return f->window();
+    if (!m_clip) {
+        auto made = ClipWindow::create(f->window(), *clip);
+        if (!made) return nullptr;
+        m_clip = made.release_value();
+    }
+    return m_clip->hwnd();
 }
 
 win::RECT ActiveXControl::site_position() {
-    return form_pixel_rect(*this);
+    win::RECT r = form_pixel_rect(*this);
+    if (auto const clip = clip_rect()) r = {r.left - clip->left, r.top - clip->top, r.right - clip->left, r.bottom - clip->top};
+    return r;
 }
 
 core::Result<com::Variant> ActiveXControl::site_ambient(std::u16string_view name) {

@@ -7,7 +7,10 @@
 #include "platform/automation/ComPtr.h"
 #include "platform/runtime/controls/Control.h"
 #include "platform/runtime/controls/ControlSite.h"
+#include "platform/runtime/controls/FormWindow.h"
 #include "platform/runtime/controls/WindowedSite.h"
+
+#include <optional>
 
 namespace fk::vb {
 
@@ -57,12 +60,15 @@ public:
     WindowedSite* windowed_site() const { return m_windowed.get(); }
     // Destroys a windowed control's window and lets the control go (the form is removing it).
     void detach_window();
+    // The windowed control's window follows the control and its containers: created while it is
+    // visible on a shown form, at its rectangle, clipped by the containers it lies in.
+    core::Status follow_window();
 
 private:
     ActiveXControl(com::ComPtr<com::IUnknown> object, core::String class_name, core::String name);
-    // The windowed control's window follows the control: created while it is visible on a shown
-    // form, at its rectangle in the form's client area.
-    core::Status follow_window();
+    // The rectangle of the windowless containers the control lies in (form client pixels), or
+    // nothing when it lies on the form itself.
+    std::optional<win::RECT> clip_rect() const;
 
     // WindowedSiteHost
     win::HWND site_parent_window() override;
@@ -76,6 +82,7 @@ private:
     com::ComPtr<com::IDispatch> m_dispatch;
     UserControl* m_user_control = nullptr;
     std::unique_ptr<WindowedSite> m_windowed;
+    std::unique_ptr<ClipWindow> m_clip;
 };
 
 } // namespace fk::vb

@@ -152,7 +152,11 @@ win::HWND Form::window() const {
 }
 
 void Form::invalidate_window() {
-    if (m_window) m_window->invalidate();
+    if (!m_window) return;
+    // Windowed controls follow their containers, which move without telling them.
+    for (Control* c : all_controls())
+        if (c->kind() == ControlKind::ActiveX) (void)static_cast<ActiveXControl*>(c)->follow_window(); // a control that cannot follow keeps its place
+    m_window->invalidate();
 }
 
 core::Status Form::move(int left, int top, int width, int height) {

@@ -8,6 +8,7 @@
 #include "platform/window/WindowConstants.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <map>
 
 namespace fk::vb {
@@ -258,6 +259,73 @@ void FormWindow::mouse(win::UINT message, win::LPARAM lparam) {
     m_buttons &= ~bit;
     if (m_buttons == 0) win::ReleaseCapture();
     report(m_mouse.release(target, button, point, shift));
+}
+
+namespace {
+
+constexpr char16_t kClipClassName[] = u"FormkitRuntimeClip";
+
+win::LRESULT clip_procedure(win::HWND hwnd, win::UINT message, win::WPARAM wparam, win::LPARAM lparam) {
+    switch (message) {
+    case win::WM_PAINT: {
+        win::PAINTSTRUCT ps{};
+        win::BeginPaint(hwnd, &ps);
+        win::EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case win::WM_ERASEBKGND:
+        return 1;
+    case win::WM_MOUSEMOVE:
+    case win::WM_LBUTTONDOWN:
+    case win::WM_LBUTTONUP:
+    case win::WM_LBUTTONDBLCLK:
+    case win::WM_RBUTTONDOWN:
+    case win::WM_RBUTTONUP:
+    case win::WM_MBUTTONDOWN:
+    case win::WM_MBUTTONUP: {
+        // The container under the point is drawn by the form: the form's window takes it.
+        win::HWND const form = win::GetParent(hwnd);
+        win::POINT point{win::GET_X_LPARAM(lparam), win::GET_Y_LPARAM(lparam)};
+        win::MapWindowPoints(hwnd, form, &point, 1);
+        return win::SendMessageW(form, message, wparam,
+                                 win::MAKELPARAM(win::WORD(std::int16_t(point.x)), win::WORD(std::int16_t(point.y))));
+    }
+    default:
+        return win::DefWindowProcW(hwnd, message, wparam, lparam);
+    }
+}
+
+} // namespace
+
+core::Result<std::unique_ptr<ClipWindow>> ClipWindow::create(win::HWND form_window, win::RECT rect) {
+    static bool const registered = [] {
+        win::WNDCLASSW wc{};
+        wc.lpfnWndProc = &clip_procedure;
+        wc.lpszClassName = kClipClassName;
+        return win::RegisterClassW(&wc) != 0;
+    }();
+    if (!registered) return core::Error{core::E_FAIL, u"the clipping window class cannot be registered"};
+    win::HWND hwnd = win::CreateWindowExW(0, kClipClassName, u"", win::WS_CHILD | win::WS_VISIBLE, rect.left,
+                                          rect.top, rect.right - rect.left, rect.bottom - rect.top, form_window,
+                                          nullptr, nullptr, nullptr);
+    if (!hwnd) return core::Error{core::E_FAIL, u"the clipping window cannot be created"};
+    return std::unique_ptr<ClipWindow>(new ClipWindow(hwnd));
+}
+
+ClipWindow::~ClipWindow() {
+    if (win::IsWindow(m_hwnd)) win::DestroyWindow(m_hwnd);
+}
+
+void ClipWindow::place(win::RECT rect) {
+    win::RECT now{};
+    win::GetWindowRect(m_hwnd, &now);
+    win::POINT corner{now.left, now.top};
+    win::ScreenToClient(win::GetParent(m_hwnd), &corner);
+    if (corner.x == rect.left && corner.y == rect.top && now.right - now.left == rect.right - rect.left &&
+        now.bottom - now.top == rect.bottom - rect.top)
+        return;
+    win::SetWindowPos(m_hwnd, nullptr, rect.left, rect.top, std::max(0, int(rect.right - rect.left)),
+                      std::max(0, int(rect.bottom - rect.top)), win::SWP_NOZORDER | win::SWP_NOACTIVATE);
 }
 
 } // namespace fk::vb

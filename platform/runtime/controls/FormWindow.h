@@ -52,4 +52,24 @@ private:
     int m_buttons = 0;
 };
 
+// A child window of a form's window that clips the window of a windowed control inside a
+// windowless container (a PictureBox, an Orvel frame) to the container's rectangle: the control's
+// window is its child. It paints nothing, so what the form drew there shows through, and hands
+// mouse input to the form's window.
+class ClipWindow {
+public:
+    // rect: in the form's client pixels.
+    static core::Result<std::unique_ptr<ClipWindow>> create(win::HWND form_window, win::RECT rect);
+    ~ClipWindow();
+    ClipWindow(const ClipWindow&) = delete;
+    ClipWindow& operator=(const ClipWindow&) = delete;
+
+    win::HWND hwnd() const { return m_hwnd; }
+    void place(win::RECT rect);
+
+private:
+    explicit ClipWindow(win::HWND hwnd) : m_hwnd(hwnd) {}
+    win::HWND m_hwnd;
+};
+
 } // namespace fk::vb
