@@ -10,6 +10,7 @@
 #include "platform/runtime/controls/RuntimeError.h"
 #include "platform/runtime/controls/UserControl.h"
 #include "platform/runtime/controls/UserControlSurface.h"
+#include "platform/window/WinUser.h"
 
 #include <algorithm>
 
@@ -184,6 +185,22 @@ core::Status ActiveXControl::write_properties(com::PropertyBag& bag) {
     if (!persist) return {};
     core::Error error;
     return status_of(persist->Save(bag, &error), error);
+}
+
+core::Status ActiveXControl::on_got_focus() {
+    FK_TRY(Control::on_got_focus());
+    if (m_windowed && m_windowed->window() && win::GetFocus() != m_windowed->window())
+        win::SetFocus(m_windowed->window());
+    return {};
+}
+
+core::Status ActiveXControl::on_lost_focus() {
+    if (win::HWND own = m_windowed ? m_windowed->window() : nullptr) {
+        win::HWND const focus = win::GetFocus();
+        Form* f = form();
+        if (f && f->window() && focus && (focus == own || win::IsChild(own, focus))) win::SetFocus(f->window());
+    }
+    return Control::on_lost_focus();
 }
 
 win::HWND ActiveXControl::site_parent_window() {

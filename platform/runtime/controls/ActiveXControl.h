@@ -45,6 +45,11 @@ public:
     core::Status on_mouse(MouseAction action, std::int16_t button, std::int16_t shift, int x, int y) override;
     core::Status on_click(int x, int y) override;
     core::Status on_double_click(int x, int y) override;
+    // A windowed control is a stop of the form's tab order; its window takes the keyboard focus
+    // with it.
+    bool can_take_focus() const override { return m_windowed != nullptr; }
+    core::Status on_got_focus() override;
+    core::Status on_lost_focus() override;
 
     // ControlSite.
     core::Result<com::Variant> ambient(core::StringView name) override;
