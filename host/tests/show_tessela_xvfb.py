@@ -8,7 +8,6 @@ installed."""
 import os
 import shutil
 import subprocess
-import sys
 import time
 
 from xvfb_support import arguments, fail, start_formhost, start_xvfb, stop
@@ -65,7 +64,6 @@ def main():
     except ImportError:
         fail("python3-xlib is not installed (./kit setup installs it)")
     if args.regctl:
-        home = os.environ.get("FORMKIT_HOME")
         for module in args.module or []:
             done = subprocess.run([args.regctl, "register", module], capture_output=True)
             if done.returncode != 0:
@@ -88,7 +86,6 @@ def main():
         time.sleep(0.5)
         origin = window.translate_coords(root, 0, 0)
         left, top = -origin.x, -origin.y
-        geometry = window.get_geometry()
 
         def move(px, py):
             xtest.fake_input(x, X.MotionNotify, x=left + px, y=top + py)
@@ -110,9 +107,6 @@ def main():
             xtest.fake_input(x, X.KeyRelease, code)
             x.sync()
             time.sleep(0.1)
-
-        def form_box():
-            return (left, top, left + geometry.width, top + geometry.height)
 
         window.set_input_focus(X.RevertToParent, X.CurrentTime)
         x.sync()
