@@ -3,6 +3,8 @@
 #include "platform/core/Result.h"
 #include "platform/core/WinTypes.h"
 
+#include <string>
+
 namespace fk::vb {
 class Control;
 class Form;
@@ -15,8 +17,16 @@ namespace fk::host {
 win::RECT desktop_rect(vb::Form& form);
 win::RECT desktop_rect(vb::Form& form, vb::Control& control);
 
-// A form without windows is drawn into the desktop framebuffer at its place, so that screenshots
-// and a real window show it; a form with windows paints itself.
+// Brings the desktop framebuffer up to date with the form: a form with a window repaints it (the
+// window manager keeps the windows above it on top); one without is drawn at its place.
 core::Status draw_on_desktop(vb::Form& form);
+
+// The visible top-level windows' rectangles on the desktop put together (the part `show`
+// presents), or an empty rectangle when there is none.
+win::RECT visible_windows_rect();
+
+// Writes a PNG of a control as its form draws it, the form rendered on its own (windows above the
+// form are not part of it).
+core::Status screenshot_control(vb::Form& form, vb::Control& control, const std::string& path);
 
 } // namespace fk::host

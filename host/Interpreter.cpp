@@ -243,7 +243,7 @@ vb::Form* Interpreter::form_of(const win::ModalWindow& window) const {
     if (window.kind() != win::ModalKind::Form) return nullptr;
     auto const forms = vb::Form::open_forms();
     for (auto it = forms.rbegin(); it != forms.rend(); ++it)
-        if (window.hwnd() && (*it)->hwnd() == window.hwnd()) return *it;
+        if (window.hwnd() && (*it)->window() == window.hwnd()) return *it;
     // A modal form's text is its name.
     for (auto it = forms.rbegin(); it != forms.rend(); ++it)
         if ((*it)->name() == window.text()) return *it;

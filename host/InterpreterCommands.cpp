@@ -380,9 +380,19 @@ void Interpreter::do_screenshot(const Command& c) {
     // into the desktop at its place and that part of the desktop is written. A property-page
     // dialog is drawn whole: its frame with the page inside.
     vb::Form& window = m_scopes.back().frame ? *m_scopes.back().frame : form();
+    win::ModalWindow const* modal = m_scopes.back().modal;
     core::Status written;
     if (control->hwnd()) {
         written = window::screenshot_window(control->hwnd(), c.name);
+    } else if (c.target.control.empty() && modal && modal->kind() == win::ModalKind::MessageBox && modal->hwnd()) {
+        // Inside a message box's block the screenshot is of the box.
+        written = window::screenshot_window(modal->hwnd(), c.name);
+    } else if (control == &form() && window.window() && win::IsWindowVisible(window.window())) {
+        // A form is a window: captured as it paints itself (a property-page dialog with its page).
+        window.invalidate_window();
+        written = window::screenshot_window(window.window(), c.name);
+    } else if (control != &form() && form().window()) {
+        written = screenshot_control(form(), *control, c.name);
     } else {
         window::update_desktop();
         written = draw_on_desktop(window);

@@ -152,8 +152,18 @@ void ShowWindow::install_timer() {
 void ShowWindow::set_region(win::RECT region) {
     int const width = region.right - region.left, height = region.bottom - region.top;
     if (width <= 0 || height <= 0) return;
-    if (width != m_impl->region.right - m_impl->region.left ||
-        height != m_impl->region.bottom - m_impl->region.top)
+    win::RECT const old = m_impl->region;
+    if (region.left == old.left && region.top == old.top && region.right == old.right &&
+        region.bottom == old.bottom)
+        return;
+    // The window follows the region's corner, so that what stays on the desktop stays in place on
+    // the person's screen while a box or popup beside it comes and goes.
+    if (region.left != old.left || region.top != old.top) {
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(m_impl->window, &x, &y);
+        SDL_SetWindowPosition(m_impl->window, x + (region.left - old.left), y + (region.top - old.top));
+    }
+    if (width != old.right - old.left || height != old.bottom - old.top)
         SDL_SetWindowSize(m_impl->window, width, height);
     m_impl->region = region;
 }
@@ -161,6 +171,7 @@ void ShowWindow::set_region(win::RECT region) {
 bool ShowWindow::frame() {
     if (m_closed || m_in_frame) return !m_closed;
     m_in_frame = true;
+    if (m_region_source) set_region(m_region_source());
     handle_events();
     if (!m_closed) present();
     m_in_frame = false;

@@ -202,10 +202,14 @@ core::Result<std::unique_ptr<vb::Form>> make_form(const std::string& name) {
 }
 
 #ifdef FORMHOST_HAS_SDL2
-// The form's part of the desktop, drawn there first when the form has no windows.
+// The part of the desktop `show` presents: every visible top-level window (the forms, message
+// boxes, dialogs and popups), after the open forms' windows have painted what changed.
 win::RECT form_region(vb::Form& form) {
+    for (vb::Form* open : vb::Form::open_forms())
+        open->invalidate_window();
     (void)host::draw_on_desktop(form); // a form that cannot be drawn still has its region
-    return host::desktop_rect(form);
+    win::RECT const all = host::visible_windows_rect();
+    return all.right > all.left ? all : host::desktop_rect(form);
 }
 #endif
 
@@ -223,7 +227,6 @@ void present_until_closed(host::Interpreter& interpreter, vb::Form& form, void* 
         auto const elapsed =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         vb::set_caret_phase((elapsed.count() / 530) % 2 == 0 ? vb::CaretPhase::Shown : vb::CaretPhase::Hidden);
-        window->set_region(form_region(form));
         window->frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -286,7 +289,7 @@ int main(int argc, char** argv) {
     while (win::pump_pending() > 0) {
     }
 #ifdef FORMHOST_HAS_SDL2
-    host::ShowInput input(*current); // declared first: the window refers to it until it is gone
+    host::ShowInput input; // declared first: the window refers to it until it is gone
     std::unique_ptr<host::ShowWindow> window;
     if (options->mode == Options::Mode::Show) {
         auto opened = host::ShowWindow::open(core::to_utf8(current->caption()).c_str(), form_region(*current));
@@ -298,10 +301,8 @@ int main(int argc, char** argv) {
             window->set_input(&input);
             window->install_timer();
             host::ShowWindow* raw = window.get();
-            interpreter.set_idle([raw, &current] {
-                raw->set_region(form_region(*current));
-                return raw->frame();
-            });
+            raw->set_region_source([&current] { return form_region(*current); });
+            interpreter.set_idle([raw] { return raw->frame(); });
         }
     }
 #else
@@ -318,9 +319,6 @@ int main(int argc, char** argv) {
         (void)current->unload();
         replaced.push_back(std::move(current));
         current = std::move(loaded);
-#ifdef FORMHOST_HAS_SDL2
-        input.set_main_form(*current);
-#endif
         while (win::pump_pending() > 0) {
         }
         return current.get();

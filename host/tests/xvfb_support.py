@@ -30,6 +30,9 @@ def arguments():
     parser.add_argument("--form", required=True)
     parser.add_argument("--script", required=True)
     parser.add_argument("--work", required=True)
+    # Modules the form needs, registered with regctl in $FORMKIT_HOME before formhost starts.
+    parser.add_argument("--regctl")
+    parser.add_argument("--module", action="append")
     args = parser.parse_args()
     skip_without_xvfb()
     return args

@@ -55,8 +55,9 @@ void update_desktop() {
         for (HWND top : wm.top_levels())
             if (Window* w = wm.find(top); w && w->thread_id == me) tops.push_back(top);
     }
-    for (HWND top : tops)
-        UpdateWindow(top);
+    // Bottom first: a window above paints over the one below it, never the other way round.
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it)
+        UpdateWindow(*it);
     flush_desktop();
 }
 

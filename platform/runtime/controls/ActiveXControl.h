@@ -7,12 +7,16 @@
 #include "platform/automation/ComPtr.h"
 #include "platform/runtime/controls/Control.h"
 #include "platform/runtime/controls/ControlSite.h"
+#include "platform/runtime/controls/FormWindow.h"
+#include "platform/runtime/controls/WindowedSite.h"
+
+#include <optional>
 
 namespace fk::vb {
 
 class UserControl;
 
-class ActiveXControl final : public Control, public ControlSite {
+class ActiveXControl final : public Control, public ControlSite, private WindowedSiteHost {
 public:
     // Creates the object of the ProgID ("Tessela.txt") and sites it (Initialize runs).
     static core::Result<std::unique_ptr<ActiveXControl>> create(core::StringView prog_id, core::String name);
@@ -41,6 +45,11 @@ public:
     core::Status on_mouse(MouseAction action, std::int16_t button, std::int16_t shift, int x, int y) override;
     core::Status on_click(int x, int y) override;
     core::Status on_double_click(int x, int y) override;
+    // A windowed control is a stop of the form's tab order; its window takes the keyboard focus
+    // with it.
+    bool can_take_focus() const override { return m_windowed != nullptr; }
+    core::Status on_got_focus() override;
+    core::Status on_lost_focus() override;
 
     // ControlSite.
     core::Result<com::Variant> ambient(core::StringView name) override;
@@ -52,13 +61,33 @@ public:
     core::Status request_focus() override;
     // Tells the control that an ambient property changed (AmbientChanged).
     core::Status ambient_changed(core::StringView name);
+    // A control with a window of its own (a framework control) is sited through this, else null.
+    WindowedSite* windowed_site() const { return m_windowed.get(); }
+    // Destroys a windowed control's window and lets the control go (the form is removing it).
+    void detach_window();
+    // The windowed control's window follows the control and its containers: created while it is
+    // visible on a shown form, at its rectangle, clipped by the containers it lies in.
+    core::Status follow_window();
 
 private:
     ActiveXControl(com::ComPtr<com::IUnknown> object, core::String class_name, core::String name);
+    // The rectangle of the windowless containers the control lies in (form client pixels), or
+    // nothing when it lies on the form itself.
+    std::optional<win::RECT> clip_rect() const;
+
+    // WindowedSiteHost
+    win::HWND site_parent_window() override;
+    win::RECT site_position() override;
+    core::Result<com::Variant> site_ambient(std::u16string_view name) override;
+    void site_event(std::u16string_view name, com::DISPID id, std::vector<com::Variant>& args) override;
+    void site_property_changed() override;
+    void site_focus_changed(bool got_focus) override;
 
     com::ComPtr<com::IUnknown> m_object;
     com::ComPtr<com::IDispatch> m_dispatch;
     UserControl* m_user_control = nullptr;
+    std::unique_ptr<WindowedSite> m_windowed;
+    std::unique_ptr<ClipWindow> m_clip;
 };
 
 } // namespace fk::vb

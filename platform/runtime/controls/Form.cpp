@@ -11,6 +11,7 @@
 #include "platform/runtime/controls/FocusManager.h"
 #include "platform/runtime/controls/FormImpl.h"
 #include "platform/runtime/controls/FormRenderer.h"
+#include "platform/runtime/controls/FormWindow.h"
 #include "platform/runtime/controls/KeyQueue.h"
 #include "platform/runtime/controls/Label.h"
 #include "platform/runtime/controls/LineShape.h"
@@ -18,6 +19,8 @@
 #include "platform/runtime/controls/RuntimeError.h"
 #include "platform/runtime/controls/TextBox.h"
 #include "platform/runtime/controls/UserControl.h"
+
+#include "platform/window/WinUser.h"
 
 #include <algorithm>
 
@@ -123,9 +126,11 @@ Form::Form(core::String name)
 Form::~Form() {
     auto& forms = shown_forms();
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
-    // Children go before the form's own members they refer to.
+    // Children go before the form's own members they refer to, and before its window, in which
+    // windowed controls have theirs.
     while (!children().empty())
         (void)release_child(*children().back()); // a destructor has no one to report to
+    m_window.reset();
 }
 
 core::Result<std::unique_ptr<Form>> Form::create(core::String name) {
@@ -138,7 +143,40 @@ const com::DispatchTableCore* Form::own_table() const {
 
 core::Status Form::set_caption(core::String caption) {
     m_caption = std::move(caption);
+    if (m_window) m_window->set_title(m_caption);
     return {};
+}
+
+win::HWND Form::window() const {
+    return m_window ? m_window->hwnd() : nullptr;
+}
+
+void Form::invalidate_window() {
+    if (!m_window) return;
+    // Windowed controls follow their containers, which move without telling them.
+    for (Control* c : all_controls())
+        if (c->kind() == ControlKind::ActiveX) (void)static_cast<ActiveXControl*>(c)->follow_window(); // a control that cannot follow keeps its place
+    m_window->invalidate();
+}
+
+core::Status Form::move(int left, int top, int width, int height) {
+    FK_TRY(Control::move(left, top, width, height));
+    if (m_window) m_window->follow_geometry();
+    return {};
+}
+
+core::Status Form::open_window() {
+    if (!has_own_window()) return {};
+    if (!m_window) m_window = FK_TRY(FormWindow::create(*this));
+    m_window->show();
+    return {};
+}
+
+void Form::close_window() {
+    if (!m_window) return;
+    m_window->hide();
+    // The keyboard goes back to the form now in front.
+    if (Form* front = active_form(); front && front != this && front->window()) win::SetFocus(front->window());
 }
 
 core::Status Form::set_back_color(std::uint32_t colour) {
@@ -321,10 +359,13 @@ core::Status Form::show(ShowMode mode) {
     if (first) {
         m_shown = true;
         shown_forms().push_back(this);
+        // The window exists (hidden) before the controls show: windowed controls go into it.
+        if (has_own_window() && !m_window) m_window = FK_TRY(FormWindow::create(*this));
         FK_TRY(raise_event(u"Load", 1));
         for (Control* c : all_controls())
             if (c->kind() == ControlKind::ActiveX) FK_TRY(static_cast<ActiveXControl*>(c)->show());
     }
+    if (m_shown) FK_TRY(open_window());
     FK_TRY(raise_event(u"Activate", 2));
     if (first && !m_focus->focused()) FK_TRY(m_focus->focus_first());
     if (mode == ShowMode::Modal) {
@@ -344,6 +385,7 @@ core::Status Form::unload() {
     m_shown = false;
     auto& forms = shown_forms();
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+    close_window();
     return {};
 }
 

@@ -28,6 +28,7 @@
 namespace fk::vb {
 
 class FocusManager;
+class FormWindow;
 class UserControl;
 struct FormImpl;
 
@@ -130,6 +131,19 @@ public:
     // (for example the desktop, at the form's place, before a screenshot).
     virtual core::Status render(gdi::Surface& target, win::POINT origin);
 
+    // The form's top-level window in the window manager while it is shown (kept hidden after an
+    // unload until the form goes), or null. Its WM_PAINT draws the form with render(); the input
+    // the window manager hands it goes to key_target() and mouse_target().
+    win::HWND window() const;
+    // Paints the window again at the next pass of the message loop (the form's picture changed).
+    void invalidate_window();
+    // The form that takes the window's key strokes, and the one that takes a mouse point of the
+    // window's client area (moved into that form's client area): the form itself, but a dialog
+    // that frames another form hands it the input meant for it.
+    virtual Form& key_target() { return *this; }
+    virtual Form& mouse_target(win::POINT& /*point*/) { return *this; }
+    core::Status move(int left, int top, int width, int height) override;
+
     // Key input. send_key is a key stroke typed by the user: it goes to the focused control
     // (Tab and Shift+Tab move the focus; Alt with a user control's access key goes to that control's
     // AccessKeyPress), then the keys that SendKeys queued meanwhile run.
@@ -158,6 +172,11 @@ public:
 protected:
     explicit Form(core::String name);
     core::Status create_window(win::HWND parent) override;
+    // A form drawn inside another's window (a property page in its dialog) has no window of its own.
+    virtual bool has_own_window() const { return true; }
+    // Creates (once) and shows the form's window in front; hides it.
+    core::Status open_window();
+    void close_window();
 
 private:
     friend struct FormImpl;
@@ -167,6 +186,7 @@ private:
 
     std::unique_ptr<FormImpl> m_impl;
     std::unique_ptr<FocusManager> m_focus;
+    std::unique_ptr<FormWindow> m_window;
     FormListener* m_listener = nullptr;
     core::String m_caption;
     std::uint32_t m_back_color = core::syscolour::ButtonFace;

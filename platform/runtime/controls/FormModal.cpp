@@ -14,7 +14,7 @@ const bool registered = (modal_runner() = &run_modal, true);
 } // namespace
 
 FormModal::FormModal(Form& form)
-    : ModalWindow(win::ModalKind::Form, form.hwnd(), form.caption(), form.name()), m_form(form) {}
+    : ModalWindow(win::ModalKind::Form, form.window(), form.caption(), form.name()), m_form(form) {}
 
 bool FormModal::is_open() const {
     return m_form.is_shown();

@@ -27,6 +27,8 @@ public:
 
 protected:
     explicit PropertyPage(core::String caption);
+    // Drawn inside the dialog's window.
+    bool has_own_window() const override { return false; }
     virtual core::Status SelectionChanged() { return {}; }
     virtual core::Status ApplyChanges() { return {}; }
 

@@ -278,12 +278,26 @@ core::Status PropertyPageDialog::render(gdi::Surface& target, win::POINT origin)
     return pg.render(target, inner);
 }
 
+Form& PropertyPageDialog::key_target() {
+    return page();
+}
+
+Form& PropertyPageDialog::mouse_target(win::POINT& point) {
+    PropertyPage& pg = page();
+    int const x = (pg.left() - left()) / twips_per_pixel_x(), y = (pg.top() - top()) / twips_per_pixel_y();
+    int const w = pg.width() / twips_per_pixel_x(), h = pg.height() / twips_per_pixel_y();
+    if (point.x < x || point.y < y || point.x >= x + w || point.y >= y + h) return *this;
+    point = {point.x - x, point.y - y};
+    return pg;
+}
+
 core::Status PropertyPageDialog::show_modal() {
     if (m_open) return core::Error::from(core::E_FAIL, u"the dialog is already open");
     DesignMode design(m_owner);
     FK_TRY(page().show(ShowMode::Modeless));
     m_open = true;
     update_buttons();
+    FK_TRY(open_window());
     PropertyPageWindow window(*this);
     win::announce_modal_opened(window);
     if (m_open && !win::ui_agent() && !win::is_interactive()) m_open = false;
@@ -300,6 +314,7 @@ core::Status PropertyPageDialog::show_modal() {
         }
     }
     m_open = false;
+    close_window();
     win::announce_modal_closed(window);
     FK_TRY(page().unload());
     return status;

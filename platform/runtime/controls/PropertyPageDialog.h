@@ -71,6 +71,10 @@ public:
     // The page shown (the first one).
     PropertyPage& page() const { return *m_pages.front()->property_page(); }
 
+    // The dialog's window hands key strokes to the page, and points over the page to it.
+    Form& key_target() override;
+    Form& mouse_target(win::POINT& point) override;
+
     // The buttons.
     core::Status ok();
     core::Status cancel();
