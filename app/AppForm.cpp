@@ -52,10 +52,14 @@ vb::Control* FormState::find(void* control) const {
 
 namespace {
 
-// The form's part of the desktop, drawn there first when the form has no windows.
+// The part of the desktop the window presents: every visible top-level window (the forms, message
+// boxes, dialogs and popups), after the open forms' windows have painted what changed.
 fk::win::RECT form_region(vb::Form& form) {
-    (void)fk::host::draw_on_desktop(form);
-    return fk::host::desktop_rect(form);
+    for (vb::Form* open : vb::Form::open_forms())
+        open->invalidate_window();
+    (void)fk::host::draw_on_desktop(form); // a form that cannot be drawn still has its region
+    fk::win::RECT const all = fk::host::visible_windows_rect();
+    return all.right > all.left ? all : fk::host::desktop_rect(form);
 }
 
 } // namespace
@@ -355,7 +359,7 @@ Status Form::show(Display display) {
     if (display == Display::Headless) return {};
 #ifdef FORMKIT_APP_HAS_SDL2
     if (m_state->window) return {};
-    m_state->input = std::make_unique<fk::host::ShowInput>(form);
+    m_state->input = std::make_unique<fk::host::ShowInput>();
     auto opened = fk::host::ShowWindow::open(to_utf8(form.caption()).c_str(), detail::form_region(form));
     if (!opened) {
         m_state->input.reset();

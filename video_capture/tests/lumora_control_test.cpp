@@ -332,7 +332,7 @@ TEST_F(Lumora, AboutBoxShowsTheModulesDialogAndChangesNothing) {
     EXPECT_EQ(agent.seen[0].style, 0x80C800C0u);
     // The module's own icon, a camera whose lens is light blue, stands at the left.
     std::string png = (m_home / "about.png").string();
-    EXPECT_EQ(pixels_of(png, {{29, 52}, {36, 59}}), "64 160 224 64 160 224") << png;
+    EXPECT_EQ(pixels_of(png, {{24, 52}, {30, 58}}), "64 160 224 64 160 224") << png;
     ASSERT_EQ(agent.seen[0].buttons.size(), 1u);
     EXPECT_EQ(agent.seen[0].buttons[0].label, u"Close");
     EXPECT_EQ(agent.seen[0].default_button, 2);

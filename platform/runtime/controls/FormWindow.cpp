@@ -35,8 +35,7 @@ bool register_class() {
 }
 
 win::RECT pixel_rect(const Form& form) {
-    int const x = form.left() / Control::twips_per_pixel_x(), y = form.top() / Control::twips_per_pixel_y();
-    return {x, y, x + form.width() / Control::twips_per_pixel_x(), y + form.height() / Control::twips_per_pixel_y()};
+    return Control::to_pixels(form.left(), form.top(), form.width(), form.height());
 }
 
 KeyModifier held_modifiers() {
