@@ -384,8 +384,9 @@ void Interpreter::do_screenshot(const Command& c) {
     core::Status written;
     if (control->hwnd()) {
         written = window::screenshot_window(control->hwnd(), c.name);
-    } else if (c.target.control.empty() && modal && modal->kind() == win::ModalKind::MessageBox && modal->hwnd()) {
-        // Inside a message box's block the screenshot is of the box.
+    } else if (c.target.control.empty() && modal && modal->hwnd() &&
+               (modal->kind() == win::ModalKind::MessageBox || in_dialog())) {
+        // Inside a message box's or a dialog's block the screenshot is of the box.
         written = window::screenshot_window(modal->hwnd(), c.name);
     } else if (control == &form() && window.window() && win::IsWindowVisible(window.window())) {
         // A form is a window: captured as it paints itself (a property-page dialog with its page).
