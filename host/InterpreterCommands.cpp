@@ -19,6 +19,7 @@
 #include "platform/window/Screenshot.h"
 #include "platform/window/WinUser.h"
 #include "platform/window/WindowConstants.h"
+#include "platform/window/widgets/Dialog.h"
 
 #include <chrono>
 #include <iostream>
@@ -155,7 +156,27 @@ void Interpreter::do_focus_commands(const Command& c) {
 
 void Interpreter::settle() {
     // Input and the messages it causes (keys sent without wait, paints) run until the queue is quiet.
-    for (int round = 0; round < 1000 && win::pump_pending() > 0; ++round) {
+    // Inside a dialog's block the block runs before the dialog's own message loop, so its keys go
+    // through the dialog's keyboard handling here, as that loop would pass them: Enter presses the
+    // default button, Escape cancels.
+    win::ModalWindow const* modal = m_scopes.back().modal;
+    win::HWND const dialog = in_dialog() && modal && modal->kind() == win::ModalKind::Dialog ? modal->hwnd() : nullptr;
+    for (int round = 0; round < 1000; ++round) {
+        std::size_t handled = 0;
+        win::MSG message;
+        while (dialog && win::IsWindow(dialog) &&
+               win::PeekMessage(&message, nullptr, win::WM_KEYFIRST, win::WM_KEYLAST, win::PM_REMOVE)) {
+            ++handled;
+            win::HWND const focus = win::GetFocus();
+            if (focus && win::IsChild(dialog, focus) && (message.hwnd == dialog || win::IsChild(dialog, message.hwnd)))
+                message.hwnd = focus;
+            if (!win::IsDialogMessage(dialog, &message)) {
+                win::TranslateMessage(&message);
+                win::DispatchMessage(&message);
+            }
+        }
+        handled += win::pump_pending();
+        if (handled == 0) break;
     }
 }
 
