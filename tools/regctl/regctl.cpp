@@ -1,10 +1,10 @@
 // regctl register MODULE | unregister MODULE | register-all [DIR] | list | set KEY NAME VALUE |
-//        describe PROGID | version MODULE
+//        keys KEY | describe PROGID | version MODULE
 // Registers a control module in the registry of $FORMKIT_HOME by calling its own entry points,
 // and prints the result code of each entry point it calls; `set` writes one string value (the
 // regional settings under "Control Panel\International", for example); `describe` prints the
 // Markdown reference of a registered control class (see Describe.h); `version` prints a control
-// module's version resource.
+// module's version resource; `keys` prints a key with its values and every key below it.
 #include "tools/regctl/Describe.h"
 #include "platform/automation/InstalledModules.h"
 
@@ -33,6 +33,7 @@ int usage() {
                          "       regctl register-all [DIR]\n"
                          "       regctl list\n"
                          "       regctl set KEY NAME VALUE\n"
+                         "       regctl keys KEY\n"
                          "       regctl describe PROGID\n"
                          "       regctl version MODULE\n");
     return 2;
@@ -109,6 +110,38 @@ int set_value(const char* key, const char* name, const char* value) {
     return 0;
 }
 
+// KEY on a line, then its values indented (`@` the default value, strings quoted, numbers as
+// dword:N), then each subkey the same way.
+fk::core::Status print_keys(Registry& registry, const std::u16string& key) {
+    std::printf("%s\n", fk::core::to_utf8(key).c_str());
+    for (const auto& entry : FK_TRY(registry.values(key))) {
+        std::string const name = entry.name.empty() ? "@" : fk::core::to_utf8(entry.name);
+        if (auto const* text = std::get_if<std::u16string>(&entry.value))
+            std::printf("  %s = \"%s\"\n", name.c_str(), fk::core::to_utf8(*text).c_str());
+        else
+            std::printf("  %s = dword:%u\n", name.c_str(), unsigned(std::get<std::uint32_t>(entry.value)));
+    }
+    for (const auto& sub : FK_TRY(registry.subkeys(key))) FK_TRY(print_keys(registry, key + u"\\" + sub));
+    return {};
+}
+
+int keys(const char* key) {
+    auto fail = [](const fk::core::Error& error) {
+        std::fprintf(stderr, "regctl: %s\n", fk::core::to_utf8(error.description).c_str());
+        return 1;
+    };
+    auto registry = Registry::process_registry();
+    if (!registry) return fail(registry.error());
+    auto const path = fk::core::from_utf8(key);
+    if (!registry.value()->key_exists(path)) {
+        std::fprintf(stderr, "regctl: no key %s\n", key);
+        return 1;
+    }
+    auto printed = print_keys(*registry.value(), path);
+    if (!printed) return fail(printed.error());
+    return 0;
+}
+
 int describe(const char* progid) {
     fk::vb::install_variant_conversions();
     auto text = fk::regctl::describe(fk::core::from_utf8(progid));
@@ -155,6 +188,7 @@ int main(int argc, char** argv) {
     if (argc < 2) return usage();
     std::string_view command = argv[1];
     if (command == "list" && argc == 2) return list();
+    if (command == "keys" && argc == 3) return keys(argv[2]);
     if (command == "describe" && argc == 3) return describe(argv[2]);
     if (command == "register-all" && argc <= 3) return register_all(argc == 3 ? argv[2] : nullptr);
     if (command == "version" && argc == 3) return print_version(argv[2]);
