@@ -496,6 +496,10 @@ BOOL CLumoraCtrl::StartCapture() {
     parms.fYield = TRUE;
     parms.fCaptureAudio = m_captureAudio;
     if (m_capAbortESCKey) parms.vKeyAbort = VK_ESCAPE;
+    // The capture window keeps the parameters of the last capture: an Escape this control asked for
+    // then must not end a capture started with CapAbortESCKey FALSE. Any other abort key stays.
+    else if ((parms.vKeyAbort & 0xFF) == VK_ESCAPE)
+        parms.vKeyAbort = 0;
     parms.fAbortLeftMouse = m_capAbortLeftMouse;
     parms.fAbortRightMouse = m_capAbortRightMouse;
     parms.fLimitEnabled = m_capTimeLimitEnabled;

@@ -19,6 +19,9 @@ ask:
   #! signal TERM|INT [S]   once formhost has printed a line `ready` (or after S seconds), it is sent
                            the signal and must end within 5 seconds (its script would wait far longer)
   #! env NAME=VALUE        formhost runs with this variable set (tests run without a display)
+  #! check ARGS...         after the other checks, ARGS run in the work directory as a checker of
+                           the files the script wrote (words split as a shell would; {dir} is the
+                           script's folder, {work} the work directory); it must exit 0
 """
 import argparse
 import os
@@ -124,6 +127,8 @@ def main():
         for line in f:
             if line.startswith("#! regctl "):
                 directives.append(["regctl"] + shlex.split(line[len("#! regctl "):]))
+            elif line.startswith("#! check "):
+                directives.append(["check"] + shlex.split(line[len("#! check "):]))
             elif line.startswith("#! "):
                 directives.append(line[3:].split())
     form = "new"
@@ -206,6 +211,12 @@ def main():
             check_png(os.path.join(args.work, d[1]), int(d[2]), int(d[3]))
         elif d[0] == "pixel":
             check_pixel(os.path.join(args.work, d[1]), int(d[2]), int(d[3]), d[4].upper())
+    for d in directives:
+        if d[0] == "check":
+            values = {"dir": here, "work": os.path.abspath(args.work)}
+            done = subprocess.run([word.format(**values) for word in d[1:]], cwd=args.work, capture_output=True)
+            if done.returncode != 0:
+                fail(f"check {' '.join(d[1:])}: {done.stdout.decode()}{done.stderr.decode()}")
     print("ok")
 
 

@@ -168,7 +168,8 @@ bool CaptureWindow::begin_recording(const CAPTUREPARMS& parms) {
     if (!writer) return false;
 
     RecordingSettings settings;
-    settings.interval_us = video.frame_rate.scale;
+    // The slot length is the interval asked for; the file's rate may be its whole-number form.
+    settings.interval_us = parms.dwRequestMicroSecPerFrame ? parms.dwRequestMicroSecPerFrame : kDefaultMicroSecPerFrame;
     if (parms.fLimitEnabled) settings.time_limit_s = parms.wTimeLimit;
     settings.percent_drop_for_error = parms.wPercentDropForError;
     settings.codec = video.codec;

@@ -301,6 +301,23 @@ void unwatch_presses(int id) {
     press_watchers().erase(id);
 }
 
+bool offer_key_down(UINT vk, UINT modifiers) {
+    vk &= 0xFF;
+    auto& wm = WindowManager::instance();
+    Lock lock = wm.lock();
+    notify_press(vk);
+    for (const HotKey& k : wm.hot_keys()) {
+        if (k.vk != vk || k.modifiers != modifiers) continue;
+        MSG msg{k.hwnd, WM_HOTKEY, WPARAM(k.id), MAKELPARAM(WORD(modifiers), WORD(vk)), input_time(), wm.cursor};
+        if (Window* w = wm.find(k.hwnd))
+            post_to(*w, msg);
+        else if (auto q = wm.queue_of(k.thread_id))
+            q->post(msg);
+        return true;
+    }
+    return false;
+}
+
 std::vector<int> hot_key_ids(HWND hwnd) {
     auto& wm = WindowManager::instance();
     Lock lock = wm.lock();

@@ -50,6 +50,12 @@ public:
 int watch_presses(std::function<void(win::UINT vk)> on_press);
 void unwatch_presses(int id);
 
+// A key going down that reaches a form by another way than this stream (the runtime's own key
+// delivery to a form without a window) is seen as a keyboard's would be: the press watchers get
+// it, and a hot key registered for it (modifiers MOD_ALT, MOD_CONTROL, MOD_SHIFT) is posted as
+// WM_HOTKEY. Returns true when a hot key took it: the key then goes nowhere else.
+bool offer_key_down(win::UINT vk, win::UINT modifiers);
+
 // The ids of the hot keys registered for a window, in registration order.
 std::vector<int> hot_key_ids(win::HWND hwnd);
 

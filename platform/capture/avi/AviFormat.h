@@ -17,7 +17,17 @@ struct FrameRate {
     std::uint32_t scale = 1;
 
     // A frame interval in microseconds, as capture parameters give it (66666 for 15 frames a second).
-    static constexpr FrameRate from_microseconds(std::uint32_t microseconds) { return {1000000, microseconds}; }
+    // An interval that is a whole number of frames a second truncated or rounded to microseconds
+    // (66666 or 66667 for 15) gives that whole rate, n / 1, so players and probes read exactly 15
+    // rather than 1000000 / 66666; any other interval is kept as 1000000 / microseconds.
+    static constexpr FrameRate from_microseconds(std::uint32_t microseconds) {
+        if (microseconds == 0)
+            return {1000000, 1};
+        std::uint32_t const whole = (1000000 + microseconds / 2) / microseconds;
+        if (whole > 0 && (1000000 / whole == microseconds || (1000000 + whole / 2) / whole == microseconds))
+            return {whole, 1};
+        return {1000000, microseconds};
+    }
     bool operator==(const FrameRate&) const = default;
 };
 

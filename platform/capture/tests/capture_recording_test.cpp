@@ -105,7 +105,7 @@ TEST_P(RecordedFile, ReadersSeeEveryFrameInItsSlotAndTheSoundInSync) {
     EXPECT_EQ(video->codec_name, c.codec == CompressionChoice::Codec::Mjpeg ? "mjpeg" : "rawvideo");
     EXPECT_EQ(video->fields.at("width"), "160");
     EXPECT_EQ(video->fields.at("height"), "120");
-    EXPECT_EQ(video->fields.at("r_frame_rate"), "1000000/33333");
+    EXPECT_EQ(video->fields.at("r_frame_rate"), "30/1");
     EXPECT_EQ(video->fields.at("nb_frames"), std::to_string(slots));
     EXPECT_EQ(video->fields.at("nb_read_frames"), std::to_string(slots - status.dwCurrentVideoFramesDropped));
     auto tracks = mediainfo(path);

@@ -20,6 +20,7 @@
 #include "platform/runtime/controls/TextBox.h"
 #include "platform/runtime/controls/UserControl.h"
 
+#include "platform/window/InputStream.h"
 #include "platform/window/WinUser.h"
 
 #include <algorithm>
@@ -278,6 +279,15 @@ void Form::report_property_changed(Control& source, core::StringView key) {
 }
 
 core::Status Form::send_key(const KeyStroke& stroke) {
+    // A key stroke from outside reaches hot keys and press watchers first (the capture window's
+    // abort key), as a keyboard's does; a hot key keeps it from the form.
+    if (stroke.virtual_key != 0) {
+        win::UINT mods = 0;
+        if (has(stroke.modifiers, KeyModifier::Shift)) mods |= win::MOD_SHIFT;
+        if (has(stroke.modifiers, KeyModifier::Ctrl)) mods |= win::MOD_CONTROL;
+        if (has(stroke.modifiers, KeyModifier::Alt)) mods |= win::MOD_ALT;
+        if (window::offer_key_down(stroke.virtual_key, mods)) return {};
+    }
     Form* previous = std::exchange(current_input_form_slot(), this);
     auto status = deliver_key_now(stroke);
     if (status) status = KeyQueue::instance().drain();
