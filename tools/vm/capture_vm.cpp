@@ -7,10 +7,13 @@
 //   - the source dialog's controls, typing a brightness into it;
 //   - preview in a visible capture window, frames grabbed to OUTDIR/frame_N.bmp by
 //     WM_CAP_FILE_SAVEDIB, a screenshot of the previewing window (OUTDIR/preview.png);
+//   - a 2 s recording at 15 frames a second to OUTDIR/record.avi with sound from the ALSA capture
+//     device picked in the source dialog (snd-dummy's), counting the 300/301 status notices;
 //   - vivid's "Disconnect" button pressed mid-preview (from another file handle, as an unplugged
 //     camera would be): the status callback's 503, then the answers of later messages.
 //   capture_vm OUTDIR
 
+#include "platform/capture/AlsaSource.h"
 #include "platform/capture/CaptureWindow.h"
 #include "platform/capture/V4l2Driver.h"
 #include "platform/capture/Vfw.h"
@@ -192,6 +195,8 @@ std::vector<std::pair<std::string, int>> dialog_rows(HWND dialog) {
 
 std::atomic<int> g_lost_callbacks{0};
 std::atomic<int> g_live_callbacks{0};
+std::atomic<int> g_begin_callbacks{0};
+std::atomic<int> g_end_callbacks{0};
 std::atomic<Clock::rep> g_lost_at{0}; // when the frame thread reported the loss
 
 LRESULT status_callback(HWND, int id, const char*) {
@@ -200,6 +205,8 @@ LRESULT status_callback(HWND, int id, const char*) {
         ++g_lost_callbacks;
     }
     if (id == IDS_CAP_STAT_LIVE_MODE) ++g_live_callbacks;
+    if (id == IDS_CAP_BEGIN) ++g_begin_callbacks;
+    if (id == IDS_CAP_END) ++g_end_callbacks;
     return TRUE;
 }
 
@@ -354,6 +361,72 @@ int run(const std::filesystem::path& out) {
         std::string const path = (out / "frame_bright.bmp").string();
         BOOL const saved = BOOL(SendMessageW(window, WM_CAP_FILE_SAVEDIB, 0, LPARAM(path.c_str())));
         report("bright frame saved: %d", saved);
+    }
+
+    // A recording at 15 frames a second for 2 s, with sound from the ALSA capture device
+    // picked in the source dialog's "Sound:" list (snd-dummy's, or else snd-aloop's).
+    // 320 x 240 or vivid's nearest size.
+    {
+        SendMessageW(window, WM_CAP_SET_PREVIEW, FALSE, 0);
+        BITMAPINFOHEADER format{};
+        SendMessageW(window, WM_CAP_GET_VIDEOFORMAT, sizeof format, LPARAM(&format));
+        // vivid's webcam input has no 320 x 240: its nearest is 320 x 180.
+        BOOL sized = FALSE;
+        for (LONG height : {240, 180}) {
+            format.biWidth = 320;
+            format.biHeight = height;
+            format.biSizeImage = 0;
+            sized = BOOL(SendMessageW(window, WM_CAP_SET_VIDEOFORMAT, sizeof format, LPARAM(&format)));
+            if (sized) break;
+        }
+        status = status_of(window);
+        report("record size: %d, %ux%u", sized, status.uiImageWidth, status.uiImageHeight);
+
+        std::string sound;
+        ScriptedAgent agent([&](ModalWindow& dialog) {
+            HWND const box = GetDlgItem(dialog.hwnd(), fk::capture::IDC_V4L2_AUDIO);
+            sound = combo_items(dialog.hwnd(), fk::capture::IDC_V4L2_AUDIO);
+            LRESULT pick = -1;
+            for (const char16_t* card : {u"plughw:CARD=Dummy", u"plughw:CARD=Loopback"}) {
+                pick = SendMessageW(box, CB_FINDSTRING, WPARAM(-1), LPARAM(card));
+                if (pick >= 0) break;
+            }
+            if (pick >= 0) SendMessageW(box, CB_SETCURSEL, WPARAM(pick), 0);
+            (void)dialog.press(u"OK");
+        });
+        {
+            ScopedUiAgent scope(agent);
+            SendMessageW(window, WM_CAP_DLG_VIDEOSOURCE, 0, 0);
+        }
+        report("sound devices: %s", sound.c_str());
+        report("record sound device: %s", driver->audio_device().c_str());
+
+        CAPTUREPARMS parms{};
+        SendMessageW(window, WM_CAP_GET_SEQUENCE_SETUP, sizeof parms, LPARAM(&parms));
+        parms.dwRequestMicroSecPerFrame = 66667;
+        parms.fMakeUserHitOKToCapture = FALSE;
+        parms.fYield = FALSE;
+        parms.fCaptureAudio = !driver->audio_device().empty();
+        parms.vKeyAbort = 0;
+        parms.fAbortLeftMouse = FALSE;
+        parms.fAbortRightMouse = FALSE;
+        parms.fLimitEnabled = TRUE;
+        parms.wTimeLimit = 2;
+        SendMessageW(window, WM_CAP_SET_SEQUENCE_SETUP, sizeof parms, LPARAM(&parms));
+        std::string const file = (out / "record.avi").string();
+        SendMessageW(window, WM_CAP_FILE_SET_CAPTURE_FILE, 0, LPARAM(file.c_str()));
+        auto const recording = Clock::now();
+        BOOL const recorded = BOOL(SendMessageW(window, WM_CAP_SEQUENCE, 0, 0));
+        bool const ended = pump_until([] { return g_end_callbacks.load() > 0; }, 20000);
+        pump_until([] { return false; }, 100);
+        status = status_of(window);
+        report("record: %d, ended %d (%ld ms), frames %u, dropped %u, audio %d", recorded, ended,
+               elapsed_ms(recording), status.dwCurrentVideoFrame, status.dwCurrentVideoFramesDropped,
+               parms.fCaptureAudio);
+        report("record callbacks: %d begin, %d end", g_begin_callbacks.load(), g_end_callbacks.load());
+        if (!recorded || !ended) ++failures;
+        SendMessageW(window, WM_CAP_SET_PREVIEW, TRUE, 0);
+        pump_until([] { return false; }, 200);
     }
 
     // The camera goes away mid-preview.

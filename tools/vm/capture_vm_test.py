@@ -2,7 +2,9 @@
 """Runs capture_vm (the capture component's own code) against vivid in the virtual machine and
 checks what came back: the driver list, the negotiated format, the dialogs' sizes and controls, the
 bitmap files and the screenshot read by PIL (size, vivid's colour bars in order, not black), and a
-clean end after vivid's Disconnect button was pressed mid-preview."""
+recording at 320 x 240 (vivid's 320 x 180), 15 frames a second with sound from snd-dummy's (or snd-aloop's) capture
+device read back by ffprobe, and a clean end after vivid's Disconnect button was pressed mid-preview."""
+import json
 import argparse
 import os
 import re
@@ -73,7 +75,8 @@ def main():
 
     started = time.monotonic()
     rc = subprocess.run(["/usr/bin/python3", os.path.join(HERE, "vmrun.py"), "run", "--out", options.out,
-                         "--timeout", "170", "--env", "FORMKIT_HOME=/tmp/home", "--",
+                         "--timeout", "170", "--env", "FORMKIT_HOME=/tmp/home",
+                         "--data", "/usr/share/alsa:/usr/share/alsa", "--",
                          options.program, "/out"]).returncode
     print("wall time of the machine run: %.1f s" % (time.monotonic() - started))
     if rc == 77:
@@ -127,6 +130,46 @@ def main():
         failures.append("brightness 200 did not brighten the frame: mean %.1f, before %.1f" % (bright, means[0]))
     # The window previews scaled to its 640 x 480: the screenshot shows the bars too.
     check_image(os.path.join(options.out, "preview.png"), (640, 480), failures)
+
+    # The recording: vivid's frames and ALSA's sound in an AVI file ffprobe reads.
+    expect("record callbacks", "1 begin, 1 end")
+    recording = report.get("record", "")
+    if not recording.startswith("1, ended 1"):
+        failures.append("the recording did not run to its end: %s" % recording)
+    with_sound = recording.endswith("audio 1")
+    if not with_sound:
+        failures.append("no ALSA capture device was picked: %s" % report.get("sound devices"))
+    avi = os.path.join(options.out, "record.avi")
+    probe = subprocess.run(["ffprobe", "-v", "error", "-count_frames", "-show_streams", "-of", "json", avi],
+                           capture_output=True, text=True)
+    streams = json.loads(probe.stdout or "{}").get("streams", [])
+    if probe.returncode != 0 or probe.stderr.strip():
+        failures.append("ffprobe on record.avi: %d %s" % (probe.returncode, probe.stderr.strip()[:300]))
+    video = [s for s in streams if s.get("codec_type") == "video"]
+    audio = [s for s in streams if s.get("codec_type") == "audio"]
+    if len(video) != 1:
+        failures.append("record.avi has %d video streams" % len(video))
+    else:
+        v = video[0]
+        size = re.match(r"1, (\d+)x(\d+)$", report.get("record size", ""))
+        wanted = (int(size.group(1)), int(size.group(2))) if size else None
+        if wanted not in ((320, 240), (320, 180)):
+            failures.append("record size: %s" % report.get("record size"))
+        if (v.get("width"), v.get("height"), v.get("r_frame_rate")) != (wanted or (0, 0)) + ("15/1",):
+            failures.append("record.avi video: %sx%s at %s" % (v.get("width"), v.get("height"), v.get("r_frame_rate")))
+        frames = int(v.get("nb_frames", 0))
+        read = int(v.get("nb_read_frames", 0))
+        # 2 s at 15 a second: 30 slots, give or take the first and last one. Under load TCG drops
+        # many of vivid's frames (empty slots), so only some pictures are asked for.
+        if not 28 <= frames <= 32 or read < 5:
+            failures.append("record.avi video: %d frames, %d with a picture" % (frames, read))
+        print("recording: %s, %d frames (%d read)" % (recording, frames, read))
+    if with_sound:
+        if len(audio) != 1 or not audio[0].get("codec_name", "").startswith("pcm_"):
+            failures.append("record.avi audio: %s" % [(a.get("codec_name"), a.get("sample_rate")) for a in audio])
+        else:
+            print("recording sound: %s at %s Hz from %s" % (audio[0]["codec_name"], audio[0].get("sample_rate"),
+                                                             report.get("record sound device")))
 
     # The camera unplugged mid-preview: one lost report, and no message answers as if connected.
     expect("disconnect pressed", "yes")
