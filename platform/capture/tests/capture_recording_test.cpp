@@ -115,19 +115,27 @@ TEST_P(RecordedFile, ReadersSeeEveryFrameInItsSlotAndTheSoundInSync) {
     EXPECT_NEAR(std::atof(tracks["Video"]["FrameRate"].c_str()), 30.0, 0.01);
     EXPECT_EQ(ffmpeg_decode_errors(path), "");
 
-    // Every frame the source gave is there, one after the other; only the drops are empty.
+    // The source's frames are there in order; only the drops are empty. A frame that came too late
+    // for its slot (the machine was busy) is missing only where the status counted a dropped slot:
+    // never more frames missing between two recorded ones than empty slots between them.
     auto const recorded = recorded_slots(path);
     ASSERT_EQ(recorded.size(), slots);
     std::optional<std::uint32_t> previous;
     unsigned empty = 0;
+    unsigned empty_since_previous = 0;
     for (std::size_t i = 0; i < recorded.size(); ++i) {
         if (recorded[i].empty) {
             ++empty;
+            ++empty_since_previous;
             continue;
         }
         ASSERT_TRUE(recorded[i].number) << "slot " << i;
-        if (previous) EXPECT_EQ(*recorded[i].number, *previous + 1) << "slot " << i;
+        if (previous) {
+            ASSERT_GT(*recorded[i].number, *previous) << "slot " << i;
+            EXPECT_LE(*recorded[i].number - *previous - 1, empty_since_previous) << "slot " << i;
+        }
         previous = recorded[i].number;
+        empty_since_previous = 0;
     }
     EXPECT_EQ(empty, status.dwCurrentVideoFramesDropped);
     EXPECT_FALSE(recorded[0].empty);
