@@ -119,6 +119,15 @@ HRESULT ContainerSite::OnFocus(bool got_focus) {
     return core::S_OK;
 }
 
+// Tab and Shift+Tab move the container's focus; the other keys stay with the control.
+HRESULT ContainerSite::TranslateAccelerator(const MSG* message, DWORD modifiers) {
+    if (!message || !m_host) return core::S_FALSE;
+    if (message->message != win::WM_KEYDOWN || message->wParam != win::VK_TAB ||
+        (modifiers & (KEYMOD_CONTROL | KEYMOD_ALT)))
+        return core::S_FALSE;
+    return m_host->dialog_key(win::VK_TAB, (modifiers & KEYMOD_SHIFT) != 0) ? core::S_OK : core::S_FALSE;
+}
+
 HRESULT ContainerSite::GetIDsOfNames(std::span<const std::u16string> names, DISPID* ids) {
     for (std::size_t i = 0; i < names.size(); ++i)
         ids[i] = com::DISPID_UNKNOWN;

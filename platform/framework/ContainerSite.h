@@ -38,6 +38,9 @@ public:
     // The control's persistent state or a property changed (DISPID_UNKNOWN: not said which).
     virtual void property_changed(DISPID id) {}
     virtual void focus_changed(bool got_focus) {}
+    // A dialog key (Tab, Shift+Tab) the control's window does not use: true when the container
+    // used it (moved the focus).
+    virtual bool dialog_key(UINT virtual_key, bool shift) { return false; }
     // The control asks for another position; the answer is where the container puts it.
     virtual RECT position_requested(const RECT& wanted) { return wanted; }
 };
@@ -75,6 +78,7 @@ public:
     // IOleControlSite
     HRESULT OnControlInfoChanged() override { return core::S_OK; }
     HRESULT OnFocus(bool got_focus) override;
+    HRESULT TranslateAccelerator(const MSG* message, DWORD modifiers) override;
     // IDispatch: the ambient properties.
     HRESULT GetIDsOfNames(std::span<const std::u16string> names, DISPID* ids) override;
     HRESULT Invoke(DISPID id, com::WORD flags, com::DispParams& params, com::Variant* result,

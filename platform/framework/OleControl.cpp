@@ -5,6 +5,7 @@
 #include "platform/core/String.h"
 #include "platform/framework/PropertyNotifyPoint.h"
 #include "platform/window/widgets/MessageBox.h"
+#include "platform/window/widgets/WidgetMessages.h"
 
 #include <cmath>
 
@@ -404,6 +405,8 @@ LRESULT COleControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         m_destroying = true;
         DestroyWindow();
     }
+    // A Tab the control does not ask for (WM_GETDLGCODE) goes to the container, whose focus moves.
+    if (message == WM_KEYDOWN && wParam == VK_TAB && offer_to_container(message, wParam, lParam)) return 0;
     if (m_messages)
         if (auto handled = m_messages->dispatch(m_self, message, wParam, lParam)) return *handled;
     switch (message) {
@@ -429,6 +432,24 @@ LRESULT COleControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     }
     return DefWindowProcW(m_hWnd, message, wParam, lParam);
+}
+
+bool COleControl::offer_to_container(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!m_client_site) return false;
+    auto site = m_client_site.query<IOleControlSite>();
+    if (!site) return false;
+    MSG msg{};
+    msg.hwnd = m_hWnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    LRESULT const code = SendMessageW(m_hWnd, WM_GETDLGCODE, wParam, reinterpret_cast<LPARAM>(&msg));
+    if (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) return false;
+    DWORD modifiers = 0;
+    if (GetKeyState(VK_SHIFT) < 0) modifiers |= KEYMOD_SHIFT;
+    if (GetKeyState(VK_CONTROL) < 0) modifiers |= KEYMOD_CONTROL;
+    if (GetKeyState(VK_MENU) < 0) modifiers |= KEYMOD_ALT;
+    return site->TranslateAccelerator(&msg, modifiers) == core::S_OK;
 }
 
 // ---- Services -----------------------------------------------------------------------------------

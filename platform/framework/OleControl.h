@@ -172,6 +172,8 @@ protected:
 private:
     void* query_extra(const IID& iid) override;
     friend LRESULT control_window_proc(HWND, UINT, WPARAM, LPARAM);
+    // Offers a key the control does not ask for to its site (IOleControlSite::TranslateAccelerator).
+    bool offer_to_container(UINT message, WPARAM wParam, LPARAM lParam);
     HRESULT in_place_activate(HWND parent_hint, const RECT* position_hint);
     HRESULT report(const core::Status& status, core::Error* error);
     void load_exchange(CPropExchange& px);

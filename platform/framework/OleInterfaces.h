@@ -8,6 +8,7 @@
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/TypeInfo.h"
 #include "platform/core/WinTypes.h"
+#include "platform/window/WinUser.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,9 +21,12 @@ using com::IUnknown;
 using core::CLSID;
 using core::HRESULT;
 using core::IID;
+using win::DWORD;
 using win::HDC;
 using win::HWND;
+using win::MSG;
 using win::RECT;
+using win::UINT;
 
 // Verbs of IOleObject::DoVerb.
 inline constexpr std::int32_t OLEIVERB_PRIMARY = 0;
@@ -94,6 +98,9 @@ protected:
 };
 
 // What only controls tell their site.
+// TranslateAccelerator's modifier bits.
+inline constexpr DWORD KEYMOD_SHIFT = 0x1, KEYMOD_CONTROL = 0x2, KEYMOD_ALT = 0x4;
+
 struct IOleControlSite : IUnknown {
     static constexpr IID iid{0xB196B289, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
     using Base = IUnknown;
@@ -101,6 +108,9 @@ struct IOleControlSite : IUnknown {
     virtual HRESULT OnControlInfoChanged() = 0;
     // The control's window took (true) or lost (false) the focus.
     virtual HRESULT OnFocus(bool got_focus) = 0;
+    // A key the control does not use (Tab, Shift+Tab) offered to the container: S_OK when the
+    // container used it, S_FALSE when the control keeps it.
+    virtual HRESULT TranslateAccelerator(const MSG* message, DWORD modifiers) = 0;
 
 protected:
     ~IOleControlSite() = default;

@@ -56,6 +56,7 @@ private:
     }
     void property_changed(DISPID) override { m_host.site_property_changed(); }
     void focus_changed(bool got_focus) override { m_host.site_focus_changed(got_focus); }
+    bool dialog_key(UINT virtual_key, bool shift) override { return m_host.site_dialog_key(virtual_key, shift); }
 
     vb::WindowedSiteHost& m_host;
     com::ComPtr<ContainerSite> m_site;

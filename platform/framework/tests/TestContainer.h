@@ -7,6 +7,7 @@
 #include "platform/automation/StdFont.h"
 #include "platform/framework/ContainerSite.h"
 
+#include <utility>
 #include <vector>
 
 namespace fk::framework::testing {
@@ -38,6 +39,10 @@ public:
     }
     void property_changed(DISPID id) override { changes.push_back(id); }
     void focus_changed(bool got) override { focus_notices.push_back(got); }
+    bool dialog_key(UINT virtual_key, bool shift) override {
+        dialog_keys.push_back({virtual_key, shift});
+        return true;
+    }
     RECT position_requested(const RECT& wanted) override {
         requested.push_back(wanted);
         m_position = wanted;
@@ -56,6 +61,7 @@ public:
     std::vector<Event> events;
     std::vector<DISPID> changes;
     std::vector<bool> focus_notices;
+    std::vector<std::pair<UINT, bool>> dialog_keys; // virtual key, Shift held
     std::vector<RECT> requested;
 
 private:

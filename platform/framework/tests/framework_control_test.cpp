@@ -13,6 +13,7 @@
 #include "platform/automation/Registry.h"
 #include "platform/core/String.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/window/InputStream.h"
 #include "platform/window/Screenshot.h"
 #include "platform/window/WinUser.h"
 #include "platform/window/widgets/tests/RecordingAgent.h"
@@ -523,6 +524,28 @@ TEST_F(FrameworkControl, WindowIsCreatedInThePlaceTheSiteGivesMovedAndDestroyed)
     EXPECT_EQ(window_of(control.get()), nullptr);
     EXPECT_EQ(get_i4(control.get(), u"ChildWindow"), 0);
     EXPECT_TRUE(host.requested.empty());
+}
+
+// Tab and Shift+Tab typed while the control's window has the focus, which the control does not ask
+// for, go from the input stream through its site to the container; other keys stay with it.
+TEST_F(FrameworkControl, TabInTheControlsWindowGoesToTheContainer) {
+    auto control = create();
+    ASSERT_TRUE(control);
+    RecordingHost& host = activate(control.get(), RECT{10, 20, 110, 70});
+    HWND hwnd = window_of(control.get());
+    ASSERT_TRUE(IsWindow(hwnd));
+    fk::win::SetFocus(hwnd);
+    ASSERT_EQ(fk::win::GetFocus(), hwnd);
+    fk::window::InputStream input;
+    input.press(fk::win::VK_TAB);
+    input.key_down(fk::win::VK_SHIFT);
+    input.press(fk::win::VK_TAB);
+    input.key_up(fk::win::VK_SHIFT);
+    input.press(fk::win::VK_RIGHT);
+    input.press('A');
+    fk::win::pump_pending();
+    using Key = std::pair<fk::win::UINT, bool>;
+    EXPECT_EQ(host.dialog_keys, (std::vector<Key>{{fk::win::VK_TAB, false}, {fk::win::VK_TAB, true}}));
 }
 
 TEST_F(FrameworkControl, AWindowThatGoesWithItsParentRunsTheControlsTeardown) {

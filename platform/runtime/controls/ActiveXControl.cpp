@@ -13,6 +13,7 @@
 #include "platform/window/WinUser.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace fk::vb {
 
@@ -236,6 +237,16 @@ void ActiveXControl::site_property_changed() {
 
 void ActiveXControl::site_focus_changed(bool got_focus) {
     if (got_focus) (void)request_focus(); // the form's focus follows; a refused move keeps it where it is
+}
+
+bool ActiveXControl::site_dialog_key(win::UINT virtual_key, bool shift) {
+    Form* f = form();
+    if (!f || virtual_key != win::VK_TAB) return false;
+    KeyStroke stroke{std::uint16_t(virtual_key), u'\t', shift ? KeyModifier::Shift : KeyModifier::None};
+    // A failure inside a person's input has no caller to report to: it goes to standard error.
+    if (auto const moved = f->key_target().deliver_key(stroke); !moved)
+        std::fprintf(stderr, "formkit: %s\n", core::to_utf8(moved.error().description).c_str());
+    return true;
 }
 
 core::Result<com::Variant> ActiveXControl::ambient(core::StringView name) {

@@ -82,6 +82,7 @@ private:
     void site_event(std::u16string_view name, com::DISPID id, std::vector<com::Variant>& args) override;
     void site_property_changed() override;
     void site_focus_changed(bool got_focus) override;
+    bool site_dialog_key(win::UINT virtual_key, bool shift) override;
 
     com::ComPtr<com::IUnknown> m_object;
     com::ComPtr<com::IDispatch> m_dispatch;

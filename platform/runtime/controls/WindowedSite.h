@@ -33,6 +33,8 @@ public:
     // The control's persistent state changed.
     virtual void site_property_changed() = 0;
     virtual void site_focus_changed(bool got_focus) = 0;
+    // A dialog key (Tab, Shift+Tab) the control's window does not use: true when the form used it.
+    virtual bool site_dialog_key(win::UINT virtual_key, bool shift) = 0;
 };
 
 // One sited windowed control.
