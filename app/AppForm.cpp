@@ -313,8 +313,9 @@ Control Form::self() const {
 Result<Control> Form::control(const std::string& name, int index) const {
     if (!m_state) return no_form();
     vb::Control* c = m_state->form->find(from_utf8(name), index);
-    if (!c) return detail::make_error(0x800A01A8, "Object required: the form has no control named " + name +
-                                                      (index >= 0 ? "(" + std::to_string(index) + ")" : ""));
+    if (!c)
+        return detail::make_error(0x800A01A8, "Object required: the form has no control named " + name +
+                                                  (index >= 0 ? "(" + std::to_string(index) + ")" : ""));
     return Control(m_state, c);
 }
 

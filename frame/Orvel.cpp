@@ -56,7 +56,9 @@ const com::DispatchTable<Orvel>& Orvel::table() {
             .user_type(u"OLE_COLOR")
             .describe(u"Returns/sets the background color used to display text and graphics in an object.")
             .persist(u"BackColor", Variant(core::syscolour::ButtonFace))
-            .loads([](Orvel& o, const Variant& v) -> core::Status { return o.set_BackColor(FK_TRY(vb::colour_of(v))); });
+            .loads([](Orvel& o, const Variant& v) -> core::Status {
+                return o.set_BackColor(FK_TRY(vb::colour_of(v)));
+            });
         t->property(u"Transparente", kTransparente, com::VT_BOOL, &Orvel::get_Transparente,
                     &Orvel::let_Transparente)
             .put_by_ref();
@@ -84,8 +86,8 @@ const com::DispatchTable<Orvel>& Orvel::table() {
             .putref(fonte)
             .user_type(u"Font")
             .describe(u"Returns a Font object.")
-            .persist_checked_default(u"Font",
-                                     [](Orvel& o) -> core::Result<Variant> { return Variant(FK_TRY(o.Ambient_Font())); })
+            .persist_checked_default(
+                u"Font", [](Orvel& o) -> core::Result<Variant> { return Variant(FK_TRY(o.Ambient_Font())); })
             .loads([](Orvel& o, const Variant& v) -> core::Status {
                 auto std_font = font_from(v);
                 if (!std_font) return vb::runtime_error(vb::ErrNumber::TypeMismatch);

@@ -57,10 +57,10 @@ void Orvel::DesenhaMoldura(com::VARIANT_BOOL estilo) {
     } else {
         m_LblTitulo->set_ForeColor(kTituloClassico);
         if (dc) {
-            contorno(dc, static_cast<std::uint32_t>(CorDoSistema(core::syscolour::Highlight3D)), CLng(left + 1), CLng(top + 1),
-                     CLng(right), CLng(bottom), 0);
-            contorno(dc, static_cast<std::uint32_t>(CorDoSistema(core::syscolour::ButtonShadow)), CLng(left), CLng(top),
-                     CLng(right - 1), CLng(bottom - 1), 0);
+            contorno(dc, static_cast<std::uint32_t>(CorDoSistema(core::syscolour::Highlight3D)),
+                     CLng(left + 1), CLng(top + 1), CLng(right), CLng(bottom), 0);
+            contorno(dc, static_cast<std::uint32_t>(CorDoSistema(core::syscolour::ButtonShadow)), CLng(left),
+                     CLng(top), CLng(right - 1), CLng(bottom - 1), 0);
         }
     }
     // DesenhaMoldura probes and reports nothing: a caption that cannot be shown or hidden keeps its

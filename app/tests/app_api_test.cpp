@@ -72,7 +72,8 @@ protected:
     }
 
     void SetUp() override {
-        m_dir = fs::path(std::getenv("FORMKIT_HOME")) / testing::UnitTest::GetInstance()->current_test_info()->name();
+        m_dir = fs::path(std::getenv("FORMKIT_HOME")) /
+                testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::create_directories(m_dir);
         std::ofstream(m_dir / "api.frm") << kForm;
         auto loaded = formkit::Form::load((m_dir / "api.frm").string());
@@ -251,7 +252,7 @@ TEST_F(AppApi, SavesTheFormAndWritesScreenshots) {
     for (auto const& [file, which] : {std::pair{"form.png", "Form"}, std::pair{"frame.png", "fraDados"}}) {
         fs::path const png = m_dir / file;
         auto const written = std::string(which) == "Form" ? m_form->screenshot(png.string())
-                                                           : m_form->screenshot(png.string(), control(which));
+                                                          : m_form->screenshot(png.string(), control(which));
         ASSERT_TRUE(written) << written.error().text();
         std::ifstream in(png, std::ios::binary);
         char signature[8] = {};

@@ -148,7 +148,8 @@ int main(int argc, char** argv) {
     }
 
     bool const windowed = options.script.empty();
-    if (auto const shown = form->show(windowed ? formkit::Display::Window : formkit::Display::Headless); !shown) {
+    if (auto const shown = form->show(windowed ? formkit::Display::Window : formkit::Display::Headless);
+        !shown) {
         std::cerr << "cadastro: " << shown.error().description << '\n';
         return 1;
     }

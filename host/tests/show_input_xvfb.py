@@ -8,22 +8,9 @@ import os
 import subprocess
 import time
 
-from xvfb_support import arguments, fail, start_formhost, start_xvfb, stop
+from xvfb_support import arguments, fail, origin_of, start_formhost, start_xvfb, stop, wait_for_window
 
 TITLE = "formhost show input"
-
-
-def find_window(display, root, title):
-    for child in root.query_tree().children:
-        try:
-            if child.get_wm_name() == title:
-                return child
-        except Exception:
-            pass
-        found = find_window(display, child, title)
-        if found:
-            return found
-    return None
 
 
 def main():
@@ -42,17 +29,9 @@ def main():
         x = xdisplay.Display(display_name)
         host, out = start_formhost(args.formhost, args.form, args.script, args.work, display_name)
         root = x.screen().root
-        window = None
-        for _ in range(100):
-            window = find_window(x, root, TITLE)
-            if window and window.get_attributes().map_state == X.IsViewable:
-                break
-            time.sleep(0.1)
-        if not window:
-            fail("no window named " + repr(TITLE))
+        window = wait_for_window(x, TITLE)
         time.sleep(0.5)
-        origin = window.translate_coords(root, 0, 0)
-        left, top = -origin.x, -origin.y
+        left, top = origin_of(window, root)
 
         def move(px, py):
             xtest.fake_input(x, X.MotionNotify, x=left + px, y=top + py)

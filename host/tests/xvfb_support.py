@@ -151,3 +151,39 @@ def stop(host, server):
             server.wait(10)
         except subprocess.TimeoutExpired:
             server.kill()
+
+
+def find_window(root, title, ending=False):
+    """The window under root whose name is title (or ends with it), searched depth first."""
+    for child in root.query_tree().children:
+        try:
+            name = child.get_wm_name()
+            if name == title or (ending and isinstance(name, str) and name.endswith(title)):
+                return child
+        except Exception:
+            pass
+        found = find_window(child, title, ending)
+        if found:
+            return found
+    return None
+
+
+def wait_for_window(x, title, ending=False, what=""):
+    """The window named title once it is mapped (fails after 10 s), and its origin on the root."""
+    from Xlib import X
+    root = x.screen().root
+    window = None
+    for _ in range(100):
+        window = find_window(root, title, ending)
+        if window and window.get_attributes().map_state == X.IsViewable:
+            break
+        time.sleep(0.1)
+    if not window:
+        fail("no window named " + repr(title) + what)
+    return window
+
+
+def origin_of(window, root):
+    """Root coordinates of the window's top left pixel."""
+    origin = window.translate_coords(root, 0, 0)
+    return -origin.x, -origin.y

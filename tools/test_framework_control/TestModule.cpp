@@ -45,7 +45,8 @@ public:
         add_string(IDS_TESTCTRL, u"Framework Test Control");
         add_dialog(IDD_ABOUTBOX_TESTCTRL, about_dialog());
         add_icon(IDI_ABOUTDLL, about_icon());
-        set_type_library({kTestCtrlLibrary, 1, 0, u"TESTCTRLLib", u"Framework test control module", u""});
+        set_type_library(
+            {kTestCtrlLibrary, 1, 0, u"TESTCTRLLib", u"Framework test control module", u"", nullptr});
     }
 };
 

@@ -44,37 +44,7 @@ constexpr const char* kModulePath = LUMORA_MODULE_PATH;
 constexpr std::uint32_t kCaptureError = 0x800A0005;
 
 HWND make_parent() {
-    static bool registered = false;
-    if (!registered) {
-        fk::win::WNDCLASSW wc;
-        wc.lpfnWndProc = fk::win::DefWindowProcW;
-        wc.hbrBackground = fk::win::CreateSolidBrush(fk::win::RGB(255, 255, 255));
-        wc.lpszClassName = u"FkLumoraTestParent";
-        fk::win::RegisterClassW(&wc);
-        registered = true;
-    }
-    return fk::win::CreateWindowExW(0, u"FkLumoraTestParent", u"", fk::win::WS_POPUP | fk::win::WS_VISIBLE, 0,
-                                    0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-}
-
-// "R G B" for each point, as Python's PIL decodes the PNG.
-std::string pixels_of(const std::string& png, std::initializer_list<fk::win::POINT> points) {
-    std::string command = "/usr/bin/python3 -c \"from PIL import Image; import sys; "
-                          "p = Image.open(sys.argv[1]).convert('RGB'); a = list(map(int, sys.argv[2:])); "
-                          "print(*[c for i in range(0, len(a), 2) for c in p.getpixel((a[i], a[i+1]))])\" " +
-                          png;
-    for (auto p : points)
-        command += " " + std::to_string(p.x) + " " + std::to_string(p.y);
-    std::string output;
-    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe))
-            output += buffer;
-        pclose(pipe);
-    }
-    while (!output.empty() && output.back() == '\n')
-        output.pop_back();
-    return output;
+    return fk::framework::testing::make_parent(u"FkLumoraTestParent", 400, 300);
 }
 
 class Lumora : public ::testing::Test {
@@ -315,11 +285,14 @@ TEST_F(Lumora, AboutBoxShowsTheModulesDialogAndChangesNothing) {
     int round = 0;
     RecordingAgent agent([&](ModalWindow& w) {
         // Close, then Escape or the system menu (the same closing), then Close again while connected.
-        if (round == 0) EXPECT_TRUE(fk::window::screenshot_window(w.hwnd(), (m_home / "about.png").string()));
-        if (round++ == 1)
+        if (round == 0) {
+            EXPECT_TRUE(fk::window::screenshot_window(w.hwnd(), (m_home / "about.png").string()));
+        }
+        if (round++ == 1) {
             EXPECT_TRUE(w.close());
-        else
+        } else {
             EXPECT_TRUE(w.press(u"Close"));
+        }
     });
     ScopedUiAgent scope(agent);
     ASSERT_TRUE(invoke(control.get(), DISPID_ABOUTBOX, DISPATCH_METHOD));
@@ -656,7 +629,9 @@ TEST_F(Lumora, DriverDialogsOpenAndTheFormatDialogReplacesTheWindow) {
     ASSERT_TRUE(put_property(control.get(), u"PreviewScale", Variant(false)));
     int step = 0;
     RecordingAgent agent([&](ModalWindow& w) {
-        if (step++ == 0) EXPECT_TRUE(w.pick(fk::capture::IDC_VIDEOFORMAT_SIZE, u"160 x 120"));
+        if (step++ == 0) {
+            EXPECT_TRUE(w.pick(fk::capture::IDC_VIDEOFORMAT_SIZE, u"160 x 120"));
+        }
         EXPECT_TRUE(w.press(fk::win::IDOK));
     });
     ScopedUiAgent scope(agent);

@@ -76,7 +76,9 @@ TEST_P(RecordedFile, ReadersSeeEveryFrameInItsSlotAndTheSoundInSync) {
         ASSERT_TRUE(SendMessageW(window, WM_CAP_DLG_VIDEOCOMPRESSION, 0, 0));
         ASSERT_EQ(state->compression().codec, CompressionChoice::Codec::Mjpeg);
     }
-    if (c.audio_rate) ASSERT_TRUE(test_pattern(window)->set_audio_rate(c.audio_rate));
+    if (c.audio_rate) {
+        ASSERT_TRUE(test_pattern(window)->set_audio_rate(c.audio_rate));
+    }
     CAPTUREPARMS parms = short_capture(window);
     parms.fCaptureAudio = c.audio_rate != 0;
     parms.fLimitEnabled = TRUE;
@@ -155,7 +157,8 @@ TEST_P(RecordedFile, ReadersSeeEveryFrameInItsSlotAndTheSoundInSync) {
     auto const beeps = beep_times(path, c.audio_rate);
     std::vector<double> beep_frames;
     for (std::size_t i = 0; i < recorded.size(); ++i)
-        if (recorded[i].number && *recorded[i].number % kToneEveryFrames == 0) beep_frames.push_back(i * 0.033333);
+        if (recorded[i].number && *recorded[i].number % kToneEveryFrames == 0)
+            beep_frames.push_back(i * 0.033333);
     ASSERT_FALSE(beep_frames.empty());
     ASSERT_EQ(beeps.size(), beep_frames.size());
     for (std::size_t i = 0; i < beeps.size(); ++i)
@@ -254,20 +257,27 @@ TEST_P(CaptureEnd, EndsWithOneBeginAndOneEndNoticeAndAReadableFile) {
     CAPTUREPARMS parms = short_capture(window);
     ATOM atom = 0;
     switch (by) {
-    case EndBy::AbortKey: parms.vKeyAbort = 'Q'; break;
+    case EndBy::AbortKey:
+        parms.vKeyAbort = 'Q';
+        break;
     case EndBy::HotKey:
         // As the control does it: an atom for the id, Escape for the key, on the capture window.
         atom = GlobalAddAtomA("LumoraHotKeyAtom");
         ASSERT_TRUE(RegisterHotKey(window, atom, 0, VK_ESCAPE));
         parms.vKeyAbort = VK_ESCAPE;
         break;
-    case EndBy::LeftMouse: parms.fAbortLeftMouse = TRUE; break;
-    case EndBy::RightMouse: parms.fAbortRightMouse = TRUE; break;
+    case EndBy::LeftMouse:
+        parms.fAbortLeftMouse = TRUE;
+        break;
+    case EndBy::RightMouse:
+        parms.fAbortRightMouse = TRUE;
+        break;
     case EndBy::TimeLimit:
         parms.fLimitEnabled = TRUE;
         parms.wTimeLimit = 1;
         break;
-    default: break;
+    default:
+        break;
     }
     set_sequence_setup(window, parms);
     auto const started = std::chrono::steady_clock::now();
@@ -283,13 +293,26 @@ TEST_P(CaptureEnd, EndsWithOneBeginAndOneEndNoticeAndAReadableFile) {
     InputStream input;
     POINT const somewhere = InputStream::screen_point(window, POINT{5, 5});
     switch (by) {
-    case EndBy::Stop: EXPECT_TRUE(SendMessageW(window, WM_CAP_STOP, 0, 0)); break;
-    case EndBy::Abort: EXPECT_TRUE(SendMessageW(window, WM_CAP_ABORT, 0, 0)); break;
-    case EndBy::AbortKey: input.press('Q'); break;
-    case EndBy::HotKey: input.press(VK_ESCAPE); break;
-    case EndBy::LeftMouse: input.click(MouseButton::Left, somewhere); break;
-    case EndBy::RightMouse: input.click(MouseButton::Right, somewhere); break;
-    case EndBy::TimeLimit: break;
+    case EndBy::Stop:
+        EXPECT_TRUE(SendMessageW(window, WM_CAP_STOP, 0, 0));
+        break;
+    case EndBy::Abort:
+        EXPECT_TRUE(SendMessageW(window, WM_CAP_ABORT, 0, 0));
+        break;
+    case EndBy::AbortKey:
+        input.press('Q');
+        break;
+    case EndBy::HotKey:
+        input.press(VK_ESCAPE);
+        break;
+    case EndBy::LeftMouse:
+        input.click(MouseButton::Left, somewhere);
+        break;
+    case EndBy::RightMouse:
+        input.click(MouseButton::Right, somewhere);
+        break;
+    case EndBy::TimeLimit:
+        break;
     }
     ASSERT_TRUE(pump_until([&] { return ended(); }, 5000));
     pump_for(50);
@@ -395,7 +418,8 @@ TEST_F(RecordingTest, TheUserConfirmsTheCaptureAfterTheSequenceAnswered) {
     ASSERT_EQ(agent.seen.size(), 1u);
     EXPECT_EQ(agent.seen[0].kind, ModalKind::MessageBox);
     auto const ids = g_notices.ids();
-    EXPECT_LT(std::find(ids.begin(), ids.end(), IDS_CAP_BEGIN), std::find(ids.begin(), ids.end(), IDS_CAP_END));
+    EXPECT_LT(std::find(ids.begin(), ids.end(), IDS_CAP_BEGIN),
+              std::find(ids.begin(), ids.end(), IDS_CAP_END));
     EXPECT_EQ(g_notices.count(IDS_CAP_BEGIN), 1);
     EXPECT_EQ(g_notices.count(IDS_CAP_END), 1);
     EXPECT_EQ(capture_status(window).dwCurrentVideoFrame, 30u);

@@ -29,10 +29,13 @@ std::string read_png(const std::string& png, int image_width, int image_height,
                      std::initializer_list<POINT> points) {
     std::string snippet =
         "import sys; from PIL import Image; i = Image.open(sys.argv[1]); assert i.format == 'PNG'; "
-        "p = i.convert('RGB'); w = " + std::to_string(image_width) + "; h = " + std::to_string(image_height) +
+        "p = i.convert('RGB'); w = " +
+        std::to_string(image_width) + "; h = " + std::to_string(image_height) +
         "; y = max(4, h // 16) // 2; n = 0\n"
-        "for c in range(32): n = n * 2 + (1 if sum(p.getpixel(((c * w // 32 + (c + 1) * w // 32 - 1) // 2, y))) > 384 else 0)\n"
-        "print(*i.size, n, *['%06x' % (p.getpixel(xy)[0] << 16 | p.getpixel(xy)[1] << 8 | p.getpixel(xy)[2]) for xy in [";
+        "for c in range(32): n = n * 2 + (1 if sum(p.getpixel(((c * w // 32 + (c + 1) * w // 32 - 1) // 2, "
+        "y))) > 384 else 0)\n"
+        "print(*i.size, n, *['%06x' % (p.getpixel(xy)[0] << 16 | p.getpixel(xy)[1] << 8 | p.getpixel(xy)[2]) "
+        "for xy in [";
     for (POINT p : points)
         snippet += "(" + std::to_string(p.x) + "," + std::to_string(p.y) + "),";
     snippet += "]])";
@@ -104,8 +107,9 @@ TEST_F(CaptureTest, ScreenshotAtAScrollPositionShowsTheFrameOneToOne) {
     for (int x : {0, 100, 199}) {
         std::string hex;
         in >> hex;
-        EXPECT_EQ(std::stoul(hex, nullptr, 16),
-                  TestPatternDriver::bar_colour(x + 300, 640, status.dwCurrentVideoFrame, TestPattern::MovingBars))
+        EXPECT_EQ(
+            std::stoul(hex, nullptr, 16),
+            TestPatternDriver::bar_colour(x + 300, 640, status.dwCurrentVideoFrame, TestPattern::MovingBars))
             << "x " << x;
     }
     std::filesystem::copy_file(png, std::filesystem::temp_directory_path() / "capture_preview_scroll.png",
@@ -209,7 +213,7 @@ TEST_F(CaptureTest, SourceDialogRefusesARateOutOfRange) {
     RecordingAgent agent([&](ModalWindow& modal) {
         if (modal.kind() == ModalKind::MessageBox) {
             ++boxes;
-            modal.answer_default();
+            EXPECT_TRUE(modal.answer_default());
             return;
         }
         EXPECT_TRUE(replace_text(modal, IDC_TESTPATTERN_RATE, u"99"));

@@ -43,7 +43,9 @@ const RecordCase kRecordCases[] = {
     {"SetScroll", WM_CAP_SET_SCROLL, 0},
 };
 
-void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RecordCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RecordWithoutDriver : public CaptureTest, public ::testing::WithParamInterface<RecordCase> {};
 
@@ -79,7 +81,9 @@ const WrongSizeCase kWrongSizes[] = {
     {"SetSequenceShort", WM_CAP_SET_SEQUENCE_SETUP, sizeof(CAPTUREPARMS) - 4},
 };
 
-void PrintTo(const WrongSizeCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const WrongSizeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RecordOfWrongSize : public CaptureTest, public ::testing::WithParamInterface<WrongSizeCase> {};
 
@@ -94,7 +98,8 @@ TEST_P(RecordOfWrongSize, AnswersFalseAndLeavesTheRecord) {
     ASSERT_TRUE(SendMessageW(window, WM_CAP_GET_SEQUENCE_SETUP, sizeof parms, LPARAM(&parms)));
     EXPECT_EQ(parms.dwRequestMicroSecPerFrame, 66667u);
     BITMAPINFOHEADER header;
-    ASSERT_EQ(SendMessageW(window, WM_CAP_GET_VIDEOFORMAT, sizeof header, LPARAM(&header)), LRESULT(sizeof header));
+    ASSERT_EQ(SendMessageW(window, WM_CAP_GET_VIDEOFORMAT, sizeof header, LPARAM(&header)),
+              LRESULT(sizeof header));
     EXPECT_EQ(header.biWidth, 320);
 }
 
@@ -104,9 +109,9 @@ INSTANTIATE_TEST_SUITE_P(Messages, RecordOfWrongSize, ::testing::ValuesIn(kWrong
 TEST_F(CaptureTest, MessagesNeedingADriverAnswerFalseWithoutOne) {
     HWND window = make_capture_window();
     POINT scroll{1, 1};
-    for (UINT message : {WM_CAP_SET_PREVIEW, WM_CAP_SET_OVERLAY, WM_CAP_GRAB_FRAME_NOSTOP, WM_CAP_EDIT_COPY,
-                         WM_CAP_DLG_VIDEOFORMAT, WM_CAP_DLG_VIDEOSOURCE, WM_CAP_DLG_VIDEODISPLAY,
-                         WM_CAP_DRIVER_DISCONNECT})
+    for (UINT message :
+         {WM_CAP_SET_PREVIEW, WM_CAP_SET_OVERLAY, WM_CAP_GRAB_FRAME_NOSTOP, WM_CAP_EDIT_COPY,
+          WM_CAP_DLG_VIDEOFORMAT, WM_CAP_DLG_VIDEOSOURCE, WM_CAP_DLG_VIDEODISPLAY, WM_CAP_DRIVER_DISCONNECT})
         EXPECT_EQ(SendMessageW(window, message, TRUE, 0), 0) << message;
     EXPECT_EQ(SendMessageW(window, WM_CAP_SET_SCROLL, 0, LPARAM(&scroll)), 0);
     EXPECT_EQ(SendMessageW(window, WM_CAP_FILE_SAVEDIB, 0, LPARAM("c:\\frame.bmp")), 0);
@@ -153,7 +158,8 @@ TEST_F(CaptureTest, WithoutCamerasDriverZeroIsTheTestPattern) {
     // Short buffers get what fits, terminated.
     char short_name[5];
     char short_version[3];
-    ASSERT_TRUE(capGetDriverDescriptionA(0, short_name, sizeof short_name, short_version, sizeof short_version));
+    ASSERT_TRUE(
+        capGetDriverDescriptionA(0, short_name, sizeof short_name, short_version, sizeof short_version));
     EXPECT_STREQ(short_name, "Form");
     EXPECT_STREQ(short_version, "Ve");
 }
@@ -210,7 +216,8 @@ TEST_F(CaptureTest, ConnectingAgainReplacesTheDriverAndAnUnknownIndexKeepsIt) {
 BITMAPINFOHEADER video_format(HWND window) {
     BITMAPINFOHEADER header;
     EXPECT_EQ(SendMessageW(window, WM_CAP_GET_VIDEOFORMAT, 0, 0), LRESULT(sizeof header));
-    EXPECT_EQ(SendMessageW(window, WM_CAP_GET_VIDEOFORMAT, sizeof header, LPARAM(&header)), LRESULT(sizeof header));
+    EXPECT_EQ(SendMessageW(window, WM_CAP_GET_VIDEOFORMAT, sizeof header, LPARAM(&header)),
+              LRESULT(sizeof header));
     return header;
 }
 
@@ -252,11 +259,13 @@ struct FormatCase {
 };
 
 const FormatCase kRefusedFormats[] = {
-    {"TooSmall", 15, 240, 24},     {"TooWide", 1921, 240, 24}, {"TooTall", 320, 1081, 24},
-    {"ZeroHeight", 320, 0, 24},    {"TopDown", 320, -240, 24}, {"EightBit", 320, 240, 8},
+    {"TooSmall", 15, 240, 24},  {"TooWide", 1921, 240, 24}, {"TooTall", 320, 1081, 24},
+    {"ZeroHeight", 320, 0, 24}, {"TopDown", 320, -240, 24}, {"EightBit", 320, 240, 8},
 };
 
-void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FormatCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RefusedFormat : public CaptureTest, public ::testing::WithParamInterface<FormatCase> {};
 
@@ -317,14 +326,17 @@ TEST_F(CaptureTest, AGrabbedFrameCarriesTheNumberTheStatusReports) {
             Frame frame;
             frame.width = 320;
             frame.height = 240;
-            frame.bits.assign(bytes + sizeof(BITMAPINFOHEADER), bytes + sizeof(BITMAPINFOHEADER) + frame.image_size());
+            frame.bits.assign(bytes + sizeof(BITMAPINFOHEADER),
+                              bytes + sizeof(BITMAPINFOHEADER) + frame.image_size());
             GlobalUnlock(dib);
             GlobalFree(dib);
             auto const number = decode_frame_code(frame);
             ASSERT_TRUE(number);
             EXPECT_EQ(*number, status.dwCurrentVideoFrame);
             // Each grab is a fresh frame.
-            if (previous) EXPECT_GT(*number, *previous);
+            if (previous) {
+                EXPECT_GT(*number, *previous);
+            }
             previous = number;
             pump_pending();
         }
@@ -345,7 +357,8 @@ TEST_F(CaptureTest, SavedBitmapOpensInPilTopRowFirstWithRedAndBlueInPlace) {
         "import sys; from PIL import Image; i = Image.open(sys.argv[1]); assert i.format == 'BMP'; "
         "p = i.convert('RGB'); w, h = i.size; y = max(4, h // 16) // 2; "
         "n = 0\n"
-        "for c in range(32): n = n * 2 + (1 if sum(p.getpixel(((c * w // 32 + (c + 1) * w // 32 - 1) // 2, y))) > 384 else 0)\n"
+        "for c in range(32): n = n * 2 + (1 if sum(p.getpixel(((c * w // 32 + (c + 1) * w // 32 - 1) // 2, "
+        "y))) > 384 else 0)\n"
         "print(w, h, n); print(' '.join('%02x%02x%02x' % p.getpixel((x, h - 1)) for x in range(w)))";
     std::string const output = python(snippet, path);
     std::istringstream lines(output);
@@ -361,7 +374,8 @@ TEST_F(CaptureTest, SavedBitmapOpensInPilTopRowFirstWithRedAndBlueInPlace) {
     for (int x = 0; x < width; ++x) {
         std::string hex;
         lines >> hex;
-        std::uint32_t const expected = TestPatternDriver::bar_colour(x, width, number, TestPattern::MovingBars);
+        std::uint32_t const expected =
+            TestPatternDriver::bar_colour(x, width, number, TestPattern::MovingBars);
         ASSERT_EQ(std::stoul(hex, nullptr, 16), expected) << "column " << x;
         red += expected == 0xFF0000;
         blue += expected == 0x0000FF;
@@ -379,7 +393,8 @@ TEST_F(CaptureTest, AFileThatCannotBeWrittenAnswersFalseAndLeavesNothing) {
     // A read-only folder: no file, no temporary left behind.
     std::filesystem::path const locked = m_home / "drive_c" / "locked";
     std::filesystem::create_directories(locked);
-    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(locked,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     bool const root = ::geteuid() == 0;
     if (!root) {
         EXPECT_FALSE(SendMessageW(window, WM_CAP_FILE_SAVEDIB, 0, LPARAM("c:\\locked\\frame.bmp")));

@@ -7,6 +7,13 @@
 #include "platform/automation/StdFont.h"
 #include "platform/framework/ContainerSite.h"
 
+#include "platform/gdi/Gdi.h"
+#include "platform/window/WinUser.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,12 +28,17 @@ public:
     RECT position() override { return m_position; }
     core::Result<com::Variant> ambient(DISPID id) override {
         switch (id) {
-        case DISPID_AMBIENT_DISPLAYNAME: return com::Variant(display_name);
-        case DISPID_AMBIENT_USERMODE: return com::Variant(user_mode);
-        case DISPID_AMBIENT_BACKCOLOR: return com::Variant(std::uint32_t(0x00C0FFEE));
+        case DISPID_AMBIENT_DISPLAYNAME:
+            return com::Variant(display_name);
+        case DISPID_AMBIENT_USERMODE:
+            return com::Variant(user_mode);
+        case DISPID_AMBIENT_BACKCOLOR:
+            return com::Variant(std::uint32_t(0x00C0FFEE));
         case DISPID_AMBIENT_FONT:
-            return com::Variant(com::ComPtr<com::IDispatch>(com::StdFont::create(com::FontDesc{u"Verdana", 9}).get()));
-        default: return core::Error::from(core::DISP_E_MEMBERNOTFOUND);
+            return com::Variant(
+                com::ComPtr<com::IDispatch>(com::StdFont::create(com::FontDesc{u"Verdana", 9}).get()));
+        default:
+            return core::Error::from(core::DISP_E_MEMBERNOTFOUND);
         }
     }
     bool can_activate() override { return allow_activation; }
@@ -35,7 +47,8 @@ public:
         for (const auto& a : args)
             values.push_back(a.deref());
         events.push_back({std::u16string(name), id, std::move(values)});
-        if (id == DISPID_ERROREVENT && cancel_display && args.size() == 7) (void)args[6].assign(com::Variant(true));
+        if (id == DISPID_ERROREVENT && cancel_display && args.size() == 7)
+            (void)args[6].assign(com::Variant(true));
     }
     void property_changed(DISPID id) override { changes.push_back(id); }
     void focus_changed(bool got) override { focus_notices.push_back(got); }
@@ -89,5 +102,40 @@ public:
     std::vector<RaisedEvent> events;
     bool cancel_display = false;
 };
+
+// A visible top-level window with a white background, the parent a test sites its control in.
+inline win::HWND make_parent(const char16_t* class_name, int width, int height) {
+    static std::vector<std::u16string> registered;
+    if (std::find(registered.begin(), registered.end(), class_name) == registered.end()) {
+        win::WNDCLASSW wc;
+        wc.lpfnWndProc = win::DefWindowProcW;
+        wc.hbrBackground = win::CreateSolidBrush(win::RGB(255, 255, 255));
+        wc.lpszClassName = class_name;
+        win::RegisterClassW(&wc);
+        registered.emplace_back(class_name);
+    }
+    return win::CreateWindowExW(0, class_name, u"", win::WS_POPUP | win::WS_VISIBLE, 0, 0, width, height,
+                                nullptr, nullptr, nullptr, nullptr);
+}
+
+// "R G B" for each point, as Python's PIL decodes the PNG.
+inline std::string pixels_of(const std::string& png, std::initializer_list<win::POINT> points) {
+    std::string command = "/usr/bin/python3 -c \"from PIL import Image; import sys; "
+                          "p = Image.open(sys.argv[1]).convert('RGB'); a = list(map(int, sys.argv[2:])); "
+                          "print(*[c for i in range(0, len(a), 2) for c in p.getpixel((a[i], a[i+1]))])\" " +
+                          png;
+    for (auto p : points)
+        command += " " + std::to_string(p.x) + " " + std::to_string(p.y);
+    std::string output;
+    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        pclose(pipe);
+    }
+    while (!output.empty() && output.back() == '\n')
+        output.pop_back();
+    return output;
+}
 
 } // namespace fk::framework::testing

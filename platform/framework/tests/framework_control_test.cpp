@@ -44,37 +44,7 @@ namespace {
 constexpr const char* kModulePath = TEST_FRAMEWORK_CONTROL_PATH;
 
 HWND make_parent() {
-    static bool registered = false;
-    if (!registered) {
-        fk::win::WNDCLASSW wc;
-        wc.lpfnWndProc = fk::win::DefWindowProcW;
-        wc.hbrBackground = fk::win::CreateSolidBrush(fk::win::RGB(255, 255, 255));
-        wc.lpszClassName = u"FkFrameworkTestParent";
-        fk::win::RegisterClassW(&wc);
-        registered = true;
-    }
-    return fk::win::CreateWindowExW(0, u"FkFrameworkTestParent", u"", fk::win::WS_POPUP | fk::win::WS_VISIBLE, 0, 0,
-                                    320, 240, nullptr, nullptr, nullptr, nullptr);
-}
-
-// "R G B" for each point, as Python's PIL decodes the PNG.
-std::string pixels_of(const std::string& png, std::initializer_list<fk::win::POINT> points) {
-    std::string command = "/usr/bin/python3 -c \"from PIL import Image; import sys; "
-                          "p = Image.open(sys.argv[1]).convert('RGB'); a = list(map(int, sys.argv[2:])); "
-                          "print(*[c for i in range(0, len(a), 2) for c in p.getpixel((a[i], a[i+1]))])\" " +
-                          png;
-    for (auto p : points)
-        command += " " + std::to_string(p.x) + " " + std::to_string(p.y);
-    std::string output;
-    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe))
-            output += buffer;
-        pclose(pipe);
-    }
-    while (!output.empty() && output.back() == '\n')
-        output.pop_back();
-    return output;
+    return fk::framework::testing::make_parent(u"FkFrameworkTestParent", 320, 240);
 }
 
 class FrameworkControl : public ::testing::Test {
@@ -260,7 +230,8 @@ TEST_F(FrameworkControl, ReadOnlyPropertyRefusesASetWithSetNotSupported) {
     ASSERT_TRUE(control);
     DispParams params{{Variant(3)}, {DISPID_PROPERTYPUT}};
     ExcepInfo excep;
-    EXPECT_EQ(control->Invoke(kHandlerCallsId, DISPATCH_PROPERTYPUT, params, nullptr, &excep), DISP_E_EXCEPTION);
+    EXPECT_EQ(control->Invoke(kHandlerCallsId, DISPATCH_PROPERTYPUT, params, nullptr, &excep),
+              DISP_E_EXCEPTION);
     EXPECT_EQ(std::uint32_t(excep.scode), 0x800A017Fu);
     EXPECT_FALSE(excep.description.empty());
     EXPECT_EQ(put_property(control.get(), u"HandlerCalls", Variant(3)).code(), CTL_E_SETNOTSUPPORTED);
@@ -305,7 +276,8 @@ TEST_F(FrameworkControl, FireErrorRaisesTheStockErrorEventAndShowsABoxUnlessCanc
     EXPECT_EQ(error_event->params[6].by_ref, ByRef::Yes);
 
     ComPtr<IConnectionPoint> point;
-    ASSERT_EQ(control.query<IConnectionPointContainer>()->FindConnectionPoint(kTestCtrlEvents, point.put()), S_OK);
+    ASSERT_EQ(control.query<IConnectionPointContainer>()->FindConnectionPoint(kTestCtrlEvents, point.put()),
+              S_OK);
     auto sink = make_com<EventSink>();
     DWORD cookie = 0;
     ASSERT_EQ(point->Advise(sink->unknown(), &cookie), S_OK);
@@ -351,7 +323,8 @@ TEST_F(FrameworkControl, EventsReachSinksUnlessFrozen) {
     auto control = create();
     ASSERT_TRUE(control);
     ComPtr<IConnectionPoint> point;
-    ASSERT_EQ(control.query<IConnectionPointContainer>()->FindConnectionPoint(kTestCtrlEvents, point.put()), S_OK);
+    ASSERT_EQ(control.query<IConnectionPointContainer>()->FindConnectionPoint(kTestCtrlEvents, point.put()),
+              S_OK);
     auto sink = make_com<EventSink>();
     DWORD cookie = 0;
     ASSERT_EQ(point->Advise(sink->unknown(), &cookie), S_OK);
@@ -417,8 +390,8 @@ TEST_F(FrameworkControl, PropertiesRoundTripThroughABagAndAStream) {
     std::vector<std::u16string> keys;
     for (const auto& e : bag.entries())
         keys.push_back(e.key);
-    EXPECT_EQ(keys, (std::vector<std::u16string>{u"_Version", u"_ExtentX", u"_ExtentY", u"_StockProps", u"Caption",
-                                                 u"Rate", u"Flag", u"Limit", u"Path"}));
+    EXPECT_EQ(keys, (std::vector<std::u16string>{u"_Version", u"_ExtentX", u"_ExtentY", u"_StockProps",
+                                                 u"Caption", u"Rate", u"Flag", u"Limit", u"Path"}));
     EXPECT_EQ(bag.entries()[6].value, Variant(false));
 
     // Loading writes the members directly: no handler runs, nothing is clamped.
@@ -578,7 +551,8 @@ TEST_F(FrameworkControl, ASiteThatRefusesActivationGetsNoWindow) {
     // Without a site, the parent window given to DoVerb is used.
     auto lone = create();
     RECT where{5, 5, 45, 25};
-    EXPECT_EQ(lone.query<IOleObject>()->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, m_windows.back(), &where), S_OK);
+    EXPECT_EQ(lone.query<IOleObject>()->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, m_windows.back(), &where),
+              S_OK);
     EXPECT_TRUE(IsWindow(window_of(lone.get())));
     // A control released while active takes its window with it.
     HWND hwnd = window_of(lone.get());
@@ -592,8 +566,9 @@ TEST_F(FrameworkControl, OnDrawPaintsThePatternAroundItsChildWindow) {
     activate(control.get(), RECT{20, 20, 140, 80});
     HWND hwnd = window_of(control.get());
     ASSERT_TRUE(hwnd);
-    std::string png = (std::filesystem::temp_directory_path() /
-                       ("fk_framework_" + std::to_string(::getpid()) + ".png")).string();
+    std::string png =
+        (std::filesystem::temp_directory_path() / ("fk_framework_" + std::to_string(::getpid()) + ".png"))
+            .string();
     ASSERT_TRUE(fk::window::screenshot_window(hwnd, png));
     // Left half red, right half green, the child window blue.
     EXPECT_EQ(pixels_of(png, {{30, 40}, {100, 40}, {kChildLeft + 2, kChildTop + 2}, {119, 59}}),

@@ -9,21 +9,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../host/tests"))
-from xvfb_support import arguments, fail, start_formhost, start_xvfb, stop  # noqa: E402
-
-
-def find_window(root, title):
-    for child in root.query_tree().children:
-        try:
-            name = child.get_wm_name()
-            if isinstance(name, str) and name.endswith(title):
-                return child
-        except Exception:
-            pass
-        found = find_window(child, title)
-        if found:
-            return found
-    return None
+from xvfb_support import arguments, fail, start_formhost, start_xvfb, stop, wait_for_window  # noqa: E402
 
 
 def main():
@@ -45,15 +31,7 @@ def main():
     try:
         x = xdisplay.Display(display_name)
         host, out = start_formhost(args.formhost, args.form, args.script, args.work, display_name)
-        root = x.screen().root
-        window = None
-        for _ in range(100):
-            window = find_window(root, "Framework")
-            if window and window.get_attributes().map_state == X.IsViewable:
-                break
-            time.sleep(0.1)
-        if not window:
-            fail("no window named 'Framework': " + repr(out.lines))
+        window = wait_for_window(x, "Framework", ending=True, what=": " + repr(out.lines))
         if not out.read_until(lambda lines: "ready" in lines, 30):
             fail("the script did not get ready: " + repr(out.lines))
         time.sleep(0.5)

@@ -1,2 +1,4 @@
 #include "platform/core/Core.h"
-int core_value() { return 1; }
+int core_value() {
+    return 1;
+}

@@ -3,4 +3,6 @@
 #ifdef PLANT_UPWARD_INCLUDE
 #include "platform/high/High.h"
 #endif
-int low_value() { return core_value() + 1; }
+int low_value() {
+    return core_value() + 1;
+}
